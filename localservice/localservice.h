@@ -1,0 +1,83 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+/// The local stand-in for the proofing service: an HTTP server on loopback with its state in
+/// SQLite under a data folder. The program runs against it, and tests start it in-process, read
+/// the requests that reached it and inject faults per path.
+class LocalService final {
+public:
+    /// One request as it reached the server.
+    struct Request {
+        std::string method;
+        std::string path;
+        QByteArray body;                                        ///< raw body bytes
+        std::vector<std::pair<std::string, std::string>> form;  ///< decoded fields, in body order
+        std::multimap<std::string, std::string> headers;
+        std::string field(const std::string& key) const;        ///< first value, or ""
+    };
+
+    /// One mail that a mail script "sent".
+    struct Mail {
+        std::string to;
+        std::string from;
+        std::string subject;
+        std::string body;
+        std::string cc;
+    };
+
+    enum class FaultKind {
+        None,
+        Silence,      ///< accept, then send nothing for `milliseconds` (or until stop)
+        Delay,        ///< wait `milliseconds`, then answer normally
+        SlowBody,     ///< send the normal reply a few bytes at a time, `milliseconds` apart
+        Drop,         ///< close the connection without a body
+        ServerError,  ///< status 500 with an HTML page
+    };
+    struct Fault {
+        FaultKind kind = FaultKind::None;
+        int milliseconds = 0;
+    };
+
+    /// The sample account that a fresh data folder is seeded with.
+    static constexpr const char* sampleEmail = "photographer@velbo.test";
+    static constexpr const char* samplePassword = "proof-2026";
+
+    explicit LocalService(const QString& dataDir);
+    ~LocalService();
+    LocalService(const LocalService&) = delete;
+    LocalService& operator=(const LocalService&) = delete;
+
+    /// Opens (and on first use seeds) the data folder and starts serving on 127.0.0.1:port in a
+    /// background thread; port 0 picks a free one. Returns the bound port, or -1 on failure.
+    int start(int port = 0);
+    void stop();
+    int port() const;
+    /// "http://127.0.0.1:<port>"
+    QString baseUrl() const;
+
+    std::vector<Request> requests() const;
+    /// The requests to one path, in arrival order.
+    std::vector<Request> requestsTo(const std::string& path) const;
+    void clearRequests();
+
+    void setFault(const std::string& path, Fault fault);
+    void clearFaults();
+
+    std::vector<Mail> outbox() const;
+
+    /// The admin id of an account, or -1.
+    long long adminIdOf(const std::string& email) const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};

@@ -1,0 +1,1 @@
+#include "formclient.h"

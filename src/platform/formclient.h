@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+
+#include <QByteArray>
+#include <QString>
+
+#include "form.h"
+
+/// The classic blocking HTTP client: one HTTP/1.0 form POST at a time per call, waiting with an
+/// inactivity timeout while (with yield on) the event loop and the cooperative threads keep running.
+/// Each post uses its own transfer, so a post started re-entrantly from an event handler does not
+/// disturb the one it interrupted.
+class FormClient final {
+public:
+    FormClient();
+    ~FormClient();
+    FormClient(const FormClient&) = delete;
+    FormClient& operator=(const FormClient&) = delete;
+
+    void setFormData(const Form& form);
+    void setYield(bool yield) { m_yield = yield; }
+    bool yield() const { return m_yield; }
+
+    /// Posts the form to url and returns the reply body as received (empty after a failure or a
+    /// timeout). The deadline is timeoutSeconds after the start and moves whenever body bytes
+    /// arrive or the connection opens or closes; below 1 means no deadline.
+    QByteArray post(const QString& url, int timeoutSeconds);
+
+    /// Aborts whatever this client has in flight; the client can post again afterwards.
+    void close();
+
+    /// Whether the last post ended because its deadline passed.
+    bool timedOut() const { return m_timedOut; }
+
+private:
+    struct Transfer;
+    QByteArray m_body;
+    bool m_yield = true;
+    bool m_timedOut = false;
+    unsigned m_closeGeneration = 0;
+};
+
+/// How the empty-reply wait passes its time.
+enum class ReplyWaitMode {
+    EventLoop,      ///< pump events every 10 ms: the interface stays responsive
+    ThreadsOnly,    ///< only let the other cooperative threads run
+};
+
+/// The wait that follows some posts: when reply is empty, wait up to timeoutSeconds. The reply is
+/// not read again, so an empty reply stays empty; this only delays the caller's failure handling.
+void emptyReplyWait(const QByteArray& reply, int timeoutSeconds, ReplyWaitMode mode);
