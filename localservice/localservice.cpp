@@ -1,1 +1,384 @@
+// The server: start and stop, the request log, fault injection and dispatch to the scripts.
 #include "localservice.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <QDir>
+
+#include <httplib.h>
+
+#include "formdecoder.h"
+#include "localservicelog.h"
+#include "routetable.h"
+#include "scripts.h"
+#include "servicestore.h"
+
+Q_LOGGING_CATEGORY(lcLocalService, "velbo.localservice", QtInfoMsg)
+
+namespace {
+constexpr const char* loopback = "127.0.0.1";
+constexpr const char* databaseFileName = "velbo.sqlite";
+// Enough workers that a few silenced connections never hold up the requests a test makes next.
+constexpr size_t workerCount = 32;
+// An idle keep-alive connection holds a worker this long, so it also bounds how long stop() waits
+// for one. The program's own posts are HTTP/1.0 and close after each reply.
+constexpr time_t keepAliveSeconds = 1;
+constexpr size_t slowBodyPiece = 3;
+// The executable may run for days; the log is for tests, which never come near this.
+constexpr size_t maxLoggedRequests = 10000;
+constexpr auto listenWait = std::chrono::seconds(5);
+
+constexpr const char* serverErrorPage =
+    "<html><head><title>500 Internal Server Error</title></head>"
+    "<body><h1>Internal Server Error</h1><p>The server could not complete your request.</p></body></html>\n";
+constexpr const char* notFoundPage = "<html><head><title>404 Not Found</title></head>"
+                                     "<body><h1>Not Found</h1></body></html>\n";
+
+// httplib files the connection's two ends among the headers; they are not what the client sent.
+constexpr const char* addedHeaders[] = {"REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR", "LOCAL_PORT"};
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+bool isUrlEncodedForm(const httplib::Request& req) {
+    // PHP fills $_POST only for this type, so a body sent as anything else has no fields.
+    constexpr std::string_view formType = "application/x-www-form-urlencoded";
+    const std::string type = req.get_header_value("Content-Type");
+    return type.size() >= formType.size() &&
+           equalsIgnoringCase(type.substr(0, formType.size()), std::string(formType));
+}
+
+LocalService::Request toLogged(const httplib::Request& req) {
+    LocalService::Request entry;
+    entry.method = req.method;
+    entry.path = req.path;
+    entry.version = req.version;
+    entry.body = QByteArray(req.body.data(), static_cast<qsizetype>(req.body.size()));
+    for (const auto& [name, value] : req.headers) {
+        const bool added = std::any_of(std::begin(addedHeaders), std::end(addedHeaders),
+                                       [&](const char* own) { return name == own; });
+        if (!added)
+            entry.headers.emplace(name, value);
+    }
+    if (isUrlEncodedForm(req))
+        entry.form = decodeFormBody(req.body);
+    return entry;
+}
+
+int portOf(const sockaddr_in& address) {
+    return ntohs(address.sin_port);
+}
+
+/// Shuts down the connection that carried `req`, so that the client sees it close before any byte
+/// of the reply. httplib never hands a handler its socket, so it is found among the process's
+/// descriptors by its two ends.
+bool shutdownConnectionOf(const httplib::Request& req) {
+    std::error_code error;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/fd", error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        const int fd = std::atoi(it->path().filename().c_str());
+        sockaddr_in local{};
+        socklen_t length = sizeof local;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
+            local.sin_family != AF_INET || portOf(local) != req.local_port)
+            continue;
+        sockaddr_in peer{};
+        length = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 ||
+            portOf(peer) != req.remote_port)
+            continue;
+        return ::shutdown(fd, SHUT_RDWR) == 0;
+    }
+    return false;
+}
+
+void dropConnection(const httplib::Request& req, httplib::Response& res) {
+    if (!shutdownConnectionOf(req))
+        qCWarning(lcLocalService) << "could not find the connection to drop; sending headers only";
+    // A provider that gives up at once makes httplib close without a body, whether or not the
+    // headers still get out.
+    res.set_content_provider(1, "text/html", [](size_t, size_t, httplib::DataSink&) { return false; });
+}
+
+RouteTable buildRouteTable() {
+    RouteTable routes;
+    addAccountScripts(routes);
+    addMailScripts(routes);
+    return routes;
+}
+} // namespace
+
+std::string LocalService::Request::field(const std::string& key) const {
+    const auto it = std::find_if(form.begin(), form.end(), [&](const auto& f) { return f.first == key; });
+    return it == form.end() ? std::string() : it->second;
+}
+
+std::string LocalService::Request::header(const std::string& name) const {
+    const auto it = std::find_if(headers.begin(), headers.end(),
+                                 [&](const auto& h) { return equalsIgnoringCase(h.first, name); });
+    return it == headers.end() ? std::string() : it->second;
+}
+
+struct LocalService::Impl {
+    explicit Impl(const QString& dir) : dataDir(dir), routes(buildRouteTable()) {}
+
+    void configure(httplib::Server& server);
+    void serve(const httplib::Request& req, httplib::Response& res);
+    /// Records the request and returns the fault that applies to it, using up one of its count.
+    Fault admit(Request entry);
+    /// Waits for `length`, or until stop() when there is none; true when stop() cut it short.
+    bool pause(std::optional<std::chrono::milliseconds> length);
+    ScriptReply runScript(const Request& entry);
+    void sendSlowly(httplib::Response& res, const ScriptReply& reply, std::chrono::milliseconds gap);
+
+    const QString dataDir;
+    const RouteTable routes;
+    ServiceStore store;
+
+    // Serialises start() and stop(); the handlers never take it, so stop() may wait for them.
+    std::mutex lifecycle;
+    std::unique_ptr<httplib::Server> server;
+    std::thread listener;
+
+    // Guards everything below; stopRequested wakes the handlers that pause.
+    mutable std::mutex mutex;
+    std::condition_variable stopRequested;
+    bool stopping = false;
+    int port = -1;
+    bool seeded = false;
+    std::deque<Request> log;
+    std::map<std::string, Fault> faults;
+};
+
+void LocalService::Impl::configure(httplib::Server& srv) {
+    // httplib owns what this returns; its interface leaves no way around the bare new.
+    srv.new_task_queue = [] { return new httplib::ThreadPool(workerCount); };
+    srv.set_keep_alive_timeout(keepAliveSeconds);
+    // A slow body must leave in its small pieces, not wait to be coalesced.
+    srv.set_tcp_nodelay(true);
+    // httplib's default sets SO_REUSEPORT, which would let a second service share a port in use.
+    srv.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    const auto handler = [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); };
+    srv.Get(".*", handler);
+    srv.Post(".*", handler);
+    srv.Put(".*", handler);
+    srv.Patch(".*", handler);
+    srv.Delete(".*", handler);
+    srv.Options(".*", handler);
+}
+
+LocalService::Fault LocalService::Impl::admit(Request entry) {
+    std::lock_guard lock(mutex);
+    Fault fault;
+    if (const auto it = faults.find(entry.path); it != faults.end()) {
+        fault = it->second;
+        if (it->second.count > 0 && --it->second.count == 0)
+            faults.erase(it);
+    }
+    if (log.size() >= maxLoggedRequests)
+        log.pop_front();
+    log.push_back(std::move(entry));
+    return fault;
+}
+
+bool LocalService::Impl::pause(std::optional<std::chrono::milliseconds> length) {
+    std::unique_lock lock(mutex);
+    const auto stopped = [this] { return stopping; };
+    if (!length) {
+        stopRequested.wait(lock, stopped);
+        return true;
+    }
+    return stopRequested.wait_for(lock, *length, stopped);
+}
+
+ScriptReply LocalService::Impl::runScript(const Request& entry) {
+    const Script* script = routes.find(entry.path);
+    if (!script)
+        return {notFoundPage, 404};
+    return (*script)({entry, store});
+}
+
+void LocalService::Impl::sendSlowly(httplib::Response& res, const ScriptReply& reply,
+                                    std::chrono::milliseconds gap) {
+    auto body = std::make_shared<const std::string>(reply.body);
+    res.set_content_provider(body->size(), reply.contentType,
+                             [this, body, gap](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 if (offset > 0 && pause(gap))
+                                     return false;
+                                 return sink.write(body->data() + offset, std::min(slowBodyPiece, length));
+                             });
+}
+
+void LocalService::Impl::serve(const httplib::Request& req, httplib::Response& res) {
+    Request entry = toLogged(req);
+    qCDebug(lcLocalService).noquote() << QString::fromStdString(entry.method)
+                                      << QString::fromStdString(entry.path) << entry.body.size() << "bytes";
+    // Logged before the fault acts, so a test can see a request that is being held silent.
+    const Fault fault = admit(entry);
+    const auto length = std::chrono::milliseconds(fault.milliseconds);
+    switch (fault.kind) {
+    case FaultKind::Silence:
+        pause(fault.milliseconds > 0 ? std::optional(length) : std::nullopt);
+        dropConnection(req, res);
+        return;
+    case FaultKind::Drop:
+        dropConnection(req, res);
+        return;
+    case FaultKind::ServerError:
+        res.status = 500;
+        res.set_content(serverErrorPage, "text/html");
+        return;
+    case FaultKind::Delay:
+        pause(length);
+        break;
+    case FaultKind::None:
+    case FaultKind::SlowBody:
+        break;
+    }
+    const ScriptReply reply = runScript(entry);
+    res.status = reply.status;
+    if (fault.kind == FaultKind::SlowBody)
+        sendSlowly(res, reply, length);
+    else
+        res.set_content(reply.body, reply.contentType);
+}
+
+LocalService::LocalService(const QString& dataDir) : m_impl(std::make_unique<Impl>(dataDir)) {}
+
+LocalService::~LocalService() {
+    stop();
+}
+
+int LocalService::start(int port) {
+    Impl& d = *m_impl;
+    std::lock_guard life(d.lifecycle);
+    if (d.server)
+        return this->port();
+    if (!QDir().mkpath(d.dataDir)) {
+        qCWarning(lcLocalService) << "cannot create the data folder" << d.dataDir;
+        return -1;
+    }
+    bool seeded = false;
+    if (!d.store.isOpen()) {
+        const auto opened = d.store.open(databasePath().toStdString());
+        if (opened == ServiceStore::OpenResult::Failed)
+            return -1;
+        seeded = opened == ServiceStore::OpenResult::Seeded;
+    }
+
+    auto server = std::make_unique<httplib::Server>();
+    d.configure(*server);
+    const int bound =
+        port == 0 ? server->bind_to_any_port(loopback) : (server->bind_to_port(loopback, port) ? port : -1);
+    if (bound <= 0) {
+        qCWarning(lcLocalService) << "cannot listen on port" << port;
+        return -1;
+    }
+    {
+        std::lock_guard lock(d.mutex);
+        d.stopping = false;
+        d.port = bound;
+        d.seeded = seeded;
+    }
+    httplib::Server* srv = server.get();
+    d.server = std::move(server);
+    d.listener = std::thread([srv] { srv->listen_after_bind(); });
+    // httplib's stop() does nothing before the loop runs, so stop() right after start() would hang.
+    const auto deadline = std::chrono::steady_clock::now() + listenWait;
+    while (!srv->is_running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return bound;
+}
+
+void LocalService::stop() {
+    Impl& d = *m_impl;
+    std::lock_guard life(d.lifecycle);
+    if (!d.server)
+        return;
+    {
+        std::lock_guard lock(d.mutex);
+        d.stopping = true;
+    }
+    d.stopRequested.notify_all();
+    d.server->stop();
+    d.listener.join();
+    d.server.reset();
+    std::lock_guard lock(d.mutex);
+    d.port = -1;
+}
+
+int LocalService::port() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->port;
+}
+
+QString LocalService::baseUrl() const {
+    return QStringLiteral("http://%1:%2").arg(loopback).arg(port());
+}
+
+bool LocalService::wasSeeded() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->seeded;
+}
+
+QString LocalService::databasePath() const {
+    return QDir(m_impl->dataDir).filePath(databaseFileName);
+}
+
+std::vector<LocalService::Request> LocalService::requests() const {
+    std::lock_guard lock(m_impl->mutex);
+    return {m_impl->log.begin(), m_impl->log.end()};
+}
+
+std::vector<LocalService::Request> LocalService::requestsTo(const std::string& path) const {
+    std::lock_guard lock(m_impl->mutex);
+    std::vector<Request> matching;
+    std::copy_if(m_impl->log.begin(), m_impl->log.end(), std::back_inserter(matching),
+                 [&](const Request& r) { return r.path == path; });
+    return matching;
+}
+
+void LocalService::clearRequests() {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->log.clear();
+}
+
+void LocalService::setFault(const std::string& path, Fault fault) {
+    std::lock_guard lock(m_impl->mutex);
+    if (fault.kind == FaultKind::None)
+        m_impl->faults.erase(path);
+    else
+        m_impl->faults[path] = fault;
+}
+
+void LocalService::clearFaults() {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->faults.clear();
+}
+
+std::vector<LocalService::Mail> LocalService::outbox() const {
+    return m_impl->store.outbox();
+}
+
+long long LocalService::adminIdOf(const std::string& email) const {
+    const auto account = m_impl->store.accountByEmail(email);
+    return account ? account->id : -1;
+}

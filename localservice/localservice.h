@@ -18,10 +18,14 @@ public:
     struct Request {
         std::string method;
         std::string path;
-        QByteArray body;                                        ///< raw body bytes
-        std::vector<std::pair<std::string, std::string>> form;  ///< decoded fields, in body order
+        QByteArray body; ///< raw body bytes
+        /// Decoded fields in body order; empty unless the body came as a url-encoded form.
+        std::vector<std::pair<std::string, std::string>> form;
         std::multimap<std::string, std::string> headers;
-        std::string field(const std::string& key) const;        ///< first value, or ""
+        std::string field(const std::string& key) const; ///< first value, or ""
+        std::string version;                             ///< "HTTP/1.0", "HTTP/1.1"
+        /// First value of a header, its name compared without regard to case, or "".
+        std::string header(const std::string& name) const;
     };
 
     /// One mail that a mail script "sent".
@@ -31,19 +35,24 @@ public:
         std::string subject;
         std::string body;
         std::string cc;
+        std::string script; ///< the path of the script that sent it
     };
 
     enum class FaultKind {
         None,
-        Silence,      ///< accept, then send nothing for `milliseconds` (or until stop)
-        Delay,        ///< wait `milliseconds`, then answer normally
-        SlowBody,     ///< send the normal reply a few bytes at a time, `milliseconds` apart
-        Drop,         ///< close the connection without a body
-        ServerError,  ///< status 500 with an HTML page
+        Silence,     ///< accept, then send nothing for `milliseconds` (or until stop)
+        Delay,       ///< wait `milliseconds`, then answer normally
+        SlowBody,    ///< send the normal reply a few bytes at a time, `milliseconds` apart
+        Drop,        ///< close the connection without a body
+        ServerError, ///< status 500 with an HTML page
     };
+    /// A fault stays on its path until cleared, or for `count` requests when count > 0.
+    /// Silence, Drop and ServerError answer without running the script; Silence with 0 ms lasts
+    /// until stop(), and ends by closing the connection with nothing sent.
     struct Fault {
         FaultKind kind = FaultKind::None;
         int milliseconds = 0;
+        int count = 0;
     };
 
     /// The sample account that a fresh data folder is seeded with.
@@ -62,6 +71,10 @@ public:
     int port() const;
     /// "http://127.0.0.1:<port>"
     QString baseUrl() const;
+    /// Whether the last start() found an empty data folder and seeded it.
+    bool wasSeeded() const;
+    /// The SQLite file under the data folder.
+    QString databasePath() const;
 
     std::vector<Request> requests() const;
     /// The requests to one path, in arrival order.

@@ -11,7 +11,7 @@ packages=(
   libboost-context-dev
   libcpp-httplib-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core libxcb1-dev
 )
 
 missing=()

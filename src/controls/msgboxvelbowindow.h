@@ -1,1 +1,29 @@
 #pragma once
+
+#include <QDialog>
+
+class QLabel;
+
+/// The application's modal message box: a message, Yes and No or OK, the alert picture or the
+/// logo, and a beep when it opens. `result` is true for Yes or OK.
+class MsgBoxVelboWindow final : public QDialog {
+    Q_OBJECT
+public:
+    MsgBoxVelboWindow(const QString& message, bool yesNo, bool alertPicture, QWidget* parent = nullptr);
+
+    /// Shows the box modally and returns once a button was pressed and the box has closed.
+    void ShowModal();
+    bool result = false;
+
+    /// Installs the box as the application's message box.
+    static void install();
+
+signals:
+    void buttonClicked(bool result);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void answer(bool yes);
+};

@@ -1,1 +1,105 @@
-// placeholder
+// The crash report for failures that no handler caught.
+#include <cstdio>
+#include <cstdlib>
+
+#include "app.h"
+#include "config.h"
+#include "constants.h"
+#include "failure.h"
+#include "formclient.h"
+#include "system.h"
+#include "textutil.h"
+
+namespace {
+constexpr const char* crashScript = "/crm_scripts/common/emailwithfrom.php";
+constexpr int crashPostTimeoutSeconds = 15;
+
+QStringList toLines(const std::vector<std::string>& stack) {
+    QStringList lines;
+    for (const std::string& line : stack)
+        lines << QString::fromStdString(line);
+    return lines;
+}
+} // namespace
+
+FailureReport FailureReport::from(const std::exception_ptr& error) {
+    FailureReport report;
+    try {
+        std::rethrow_exception(error);
+    } catch (const Failure& failure) {
+        report.typeName = QString::fromStdString(failureTypeName(failure));
+        report.message = QString::fromUtf8(failure.what());
+        report.stack = toLines(failure.stack());
+    } catch (const std::exception& failure) {
+        report.typeName = QString::fromStdString(failureTypeName(failure));
+        report.message = QString::fromUtf8(failure.what());
+        report.stack = toLines(currentStack());
+    } catch (...) {
+        report.typeName = QStringLiteral("UnknownException");
+        report.stack = toLines(currentStack());
+    }
+    return report;
+}
+
+QString App::operatingSystemText(int major, int minor, int bugfix) {
+    static const char* const tenNames[] = {"Mac OSX Chetaah",      "Mac OSX Puma",  "Mac OSX Jaguar",
+                                           "Mac OSX Panther",      "Mac OSX Tiger", "Mac OSX Leopard",
+                                           "Mac OSX Snow Leopard", "Mac OSX Lion"};
+    QString name = QStringLiteral("Mac OS");
+    if (major == 10)
+        name = (minor >= 0 && minor <= 7) ? QString::fromLatin1(tenNames[minor]) : QStringLiteral("Mac OSX");
+    return QStringLiteral("%1 %2.%3.%4").arg(name).arg(major).arg(minor).arg(bugfix);
+}
+
+QString App::crashReportText(const FailureReport& failure, const QDateTime& now) {
+    const OsVersion os = osVersion();
+    QStringList lines = {
+        QStringLiteral("Date: ") + sqlDateTime(now),
+        QStringLiteral("Error ") + failure.typeName + QStringLiteral(" occured."),
+        failure.message,
+        QString(),
+        QStringLiteral("System Information:"),
+        QStringLiteral("Operating System ") + operatingSystemText(os.major, os.minor, os.bugfix),
+        QStringLiteral("Myapp Version ") + longVersion(),
+        QStringLiteral("Build Date ") + buildDate(),
+        QString(),
+        QStringLiteral("Call Stack:"),
+    };
+    lines += failure.stack;
+    QString text;
+    for (const QString& line : lines)
+        text += line + QLatin1Char('\n');
+    return text;
+}
+
+void App::CrashLog(const FailureReport& failure) {
+    Form form;
+    form.add(QStringLiteral("to_email"), VelboConstants::crashReportMailbox);
+    form.add(QStringLiteral("testing"), VelboConstants::mailGuard);
+    form.add(QStringLiteral("subject"), QStringLiteral("AUTO - VBO Crashlog Version: ") + shortVersion());
+    form.add(QStringLiteral("body"), crashReportText(failure, QDateTime::currentDateTime()));
+    form.add(QStringLiteral("from_email"), VelboConstants::crashReportSender);
+
+    FormClient client;
+    client.setFormData(form);
+    // The interface stays frozen while the report goes out: nothing else may run on broken state.
+    client.setYield(false);
+    client.post(Config::serviceUrl() + QLatin1String(crashScript), crashPostTimeoutSeconds);
+    quitHandler(0);
+}
+
+bool App::UnhandledException(const std::exception_ptr& error) {
+    if (m_reportingFailure) {
+        // A failure while the report itself is built or posted: no second report, no recursion.
+        quitHandler(0);
+        return true;
+    }
+    m_reportingFailure = true;
+    skipUpdateCheck = true;
+    try {
+        CrashLog(FailureReport::from(error));
+    } catch (...) {
+        quitHandler(0);
+    }
+    return true;
+}

@@ -1,1 +1,62 @@
 #pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+/// One message on a spread.
+class comment final {
+public:
+    QString author; ///< "P" for the photographer
+    QString commentstr;
+    std::optional<QDateTime> date; ///< absent when the service's date text could not be read
+    qint64 id = 0;
+    qint64 notifyAlbumID = 0;
+    QString notifyAlbumName;
+    qint64 notifySpreadOrder = 0;
+};
+
+/// The clock of the comment cache: the current date and time in seconds.
+double dateClockSeconds();
+
+/// One double-page picture of an album.
+class spread final {
+public:
+    qint64 albumid = 0;
+    bool approved = false;
+    double commentAGE = -1; ///< when the comments were last fetched, on the date clock; -1 for never
+    QList<std::shared_ptr<comment>> comments;
+    qint64 height = 0;
+    qint64 id = 0; ///< the service's spread id, sent as "spreadnumber"
+    bool needsUpdating = false;
+    double order = 0; ///< display order, kept equal to the position + 1
+    QImage pic;
+    qint64 width = 0;
+
+    /// Whether the held comments must be fetched again: never fetched, or fetched 60 s ago or more.
+    bool StaleComments(double now = dateClockSeconds()) const;
+};
+
+/// One proofing album of the signed-in photographer.
+class album final {
+public:
+    qint64 adminid = 0;
+    bool albumactive = false;
+    QString albumdescr;
+    qint64 albumid = 0;
+    QString albumname;
+    bool approved = false;
+    bool AOrvaneAlbum = false; ///< made with the sibling design product, so editing is refused
+    QString clientemail;
+    QString clientname;
+    QString clientpasscode;
+    QList<std::shared_ptr<spread>> spreads;
+};
+
+using AlbumPtr = std::shared_ptr<album>;
+using SpreadPtr = std::shared_ptr<spread>;
+using CommentPtr = std::shared_ptr<comment>;

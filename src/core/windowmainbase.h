@@ -1,1 +1,13 @@
 #pragma once
+
+#include <QMainWindow>
+
+/// What the application core reads of the main window; the window itself lives above the core.
+class WindowMainBase : public QMainWindow {
+    Q_OBJECT
+public:
+    using QMainWindow::QMainWindow;
+
+    /// The photographer's first name, once the service has told it.
+    QString firstname;
+};

@@ -1,1 +1,36 @@
 #include "config.h"
+
+#include <QtGlobal>
+
+namespace {
+QString fromEnvironment(const char* name, const char* fallback) {
+    const QString value = qEnvironmentVariable(name);
+    return value.isEmpty() ? QString::fromUtf8(fallback) : value;
+}
+
+// Host URLs are joined with paths that start with "/", so a trailing one would double up.
+QString withoutTrailingSlash(QString url) {
+    while (url.endsWith(u'/'))
+        url.chop(1);
+    return url;
+}
+} // namespace
+
+namespace Config {
+QString serviceUrl() {
+    return withoutTrailingSlash(fromEnvironment("VELBO_SERVICE_URL", "http://www.velbo.com"));
+}
+
+QString imageUrl() {
+    return withoutTrailingSlash(fromEnvironment("VELBO_IMAGE_URL", "https://images.velbo.com"));
+}
+
+// The album page is joined with an album id, so its trailing "/" belongs to it.
+QString webUrl() {
+    return fromEnvironment("VELBO_WEB_URL", "https://www.velbo.com/albums/");
+}
+
+QString caFile() {
+    return qEnvironmentVariable("VELBO_CA_FILE");
+}
+} // namespace Config

@@ -3,8 +3,8 @@
 #include <QString>
 
 /// The hosts the program talks to: compiled-in defaults, overridden by the environment
-/// (VELBO_SERVICE_URL, VELBO_IMAGE_URL, VELBO_WEB_URL, VELBO_CA_FILE). URLs carry their scheme
-/// and have no trailing "/".
+/// (VELBO_SERVICE_URL, VELBO_IMAGE_URL, VELBO_WEB_URL, VELBO_CA_FILE). URLs carry their scheme;
+/// the two host URLs have no trailing "/", the album page URL keeps its own.
 namespace Config {
 QString serviceUrl();
 QString imageUrl();

@@ -1,9 +1,10 @@
 #pragma once
 
-/// Lets pending events run for about milliseconds. On a cooperative thread it yields to the main
-/// thread instead, since a fiber never runs an event loop of its own.
+/// Lets events and the cooperative threads run for about milliseconds. On a cooperative thread it
+/// yields to the main thread instead, since a fiber never runs an event loop of its own.
 void letEventsRun(int milliseconds);
 
 /// One pass of a wait loop: on the main thread, process pending events (when withEvents) and give
-/// the cooperative threads a slice; on a fiber, yield to the main thread.
+/// the cooperative threads a slice; on a fiber, yield to the main thread. A failure that ends a
+/// thread meanwhile is not thrown here but from the event loop (see CoopThread::FailureRoute).
 void waitPass(bool withEvents);

@@ -17,11 +17,21 @@ private:
     std::vector<std::string> m_stack;
 };
 
-class NilObjectError : public Failure { using Failure::Failure; };
-class OutOfBoundsError : public Failure { using Failure::Failure; };
-class IOError : public Failure { using Failure::Failure; };
-class UnsupportedOperationError : public Failure { using Failure::Failure; };
-class OutOfMemoryError : public Failure { using Failure::Failure; };
+class NilObjectError : public Failure {
+    using Failure::Failure;
+};
+class OutOfBoundsError : public Failure {
+    using Failure::Failure;
+};
+class IOError : public Failure {
+    using Failure::Failure;
+};
+class UnsupportedOperationError : public Failure {
+    using Failure::Failure;
+};
+class OutOfMemoryError : public Failure {
+    using Failure::Failure;
+};
 
 /// The current call stack as text lines, innermost first.
 std::vector<std::string> currentStack(int skipFrames = 0);

@@ -1,1 +1,99 @@
 #include "formclient.h"
+
+#include <chrono>
+#include <thread>
+
+#include <QElapsedTimer>
+
+#include "coopthread.h"
+#include "curlsession.h"
+#include "events.h"
+
+namespace {
+/// The host part of a URL exactly as written: after "://" (when there is one) up to the first "/".
+QByteArray hostAsWritten(const QByteArray& url) {
+    const qsizetype schemeEnd = url.indexOf("://");
+    const qsizetype hostStart = schemeEnd < 0 ? 0 : schemeEnd + 3;
+    const qsizetype pathStart = url.indexOf('/', hostStart);
+    return url.mid(hostStart, pathStart < 0 ? -1 : pathStart - hostStart);
+}
+
+// curl writes its own Host line straight after the request line, but the service expects
+// Accept, Accept-Language, Host, Content-type, Content-length in that order. So curl's Host is
+// switched off with an empty "Host:" and ours rides on the Accept-Language entry, which curl
+// copies to the wire verbatim. Our own Accept and Content-* lines take the place of curl's, in
+// our order and case; an empty "Expect:" keeps curl from ever asking for 100-continue.
+curlsession::HeaderList requestHeaders(const QByteArray& host, qsizetype bodyLength) {
+    return curlsession::makeHeaderList({
+        "Accept: */*",
+        "Accept-Language: en\r\nHost: " + host,
+        "Host:",
+        "Content-type: application/x-www-form-urlencoded",
+        "Content-length: " + QByteArray::number(bodyLength),
+        "Expect:",
+    });
+}
+} // namespace
+
+FormClient::FormClient() = default;
+FormClient::~FormClient() = default;
+
+void FormClient::setFormData(const Form& form) {
+    m_body = form.encoded();
+}
+
+QByteArray FormClient::post(const QString& url, int timeoutSeconds) {
+    // Copies, so that a nested post that sets other form data cannot change what this one sends.
+    const QByteArray body = m_body;
+    const QByteArray target = url.toUtf8();
+    const curlsession::HeaderList headers = requestHeaders(hostAsWritten(target), body.size());
+
+    curlsession::Transfer transfer(curlsession::newEasyHandle());
+    CURL* easy = transfer.easy();
+    if (!easy || !headers)
+        return {};
+    curl_easy_setopt(easy, CURLOPT_URL, target.constData());
+    curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.constData());
+
+    const unsigned generation = m_closeGeneration;
+    curlsession::PassWait wait;
+    wait.inactivitySeconds = timeoutSeconds;
+    wait.withEvents = m_yield;
+    // Yield off freezes the interface and the cooperative threads alike, as the crash report needs.
+    wait.letOthersRun = m_yield;
+    wait.aborted = [this, generation] { return m_closeGeneration != generation; };
+    m_timedOut = transfer.run(wait) == curlsession::Transfer::End::TimedOut;
+    // Whatever arrived counts, also after a timeout or a cut connection: callers judge the text.
+    return transfer.body();
+}
+
+void FormClient::close() {
+    ++m_closeGeneration;
+}
+
+void emptyReplyWait(const QByteArray& reply, int timeoutSeconds, ReplyWaitMode mode) {
+    if (!reply.isEmpty())
+        return;
+    constexpr int kEventSliceMilliseconds = 10;
+    // Keeps the threads-only wait from spinning a core; on a fiber the main thread paces us.
+    constexpr auto kIdleSleep = std::chrono::milliseconds(2);
+    const qint64 limitMicroseconds = qint64(timeoutSeconds) * 1'000'000;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.nsecsElapsed() / 1000 < limitMicroseconds) {
+        if (mode == ReplyWaitMode::EventLoop) {
+            letEventsRun(kEventSliceMilliseconds);
+            continue;
+        }
+        waitPass(false);
+        if (!CoopThread::onFiber())
+            std::this_thread::sleep_for(kIdleSleep);
+    }
+}

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include <QByteArray>
 #include <QString>
 
@@ -22,19 +20,19 @@ public:
     void setYield(bool yield) { m_yield = yield; }
     bool yield() const { return m_yield; }
 
-    /// Posts the form to url and returns the reply body as received (empty after a failure or a
-    /// timeout). The deadline is timeoutSeconds after the start and moves whenever body bytes
-    /// arrive or the connection opens or closes; below 1 means no deadline.
+    /// Posts the form to url and returns the reply body as received: empty when none arrived, the
+    /// part that did after a timeout. The deadline is timeoutSeconds after the start and moves whenever body
+    /// bytes arrive or the connection opens or closes; below 1 means no deadline.
     QByteArray post(const QString& url, int timeoutSeconds);
 
-    /// Aborts whatever this client has in flight; the client can post again afterwards.
+    /// Aborts whatever this client has in flight, nested posts included; each returns what it had
+    /// received. The client can post again afterwards.
     void close();
 
     /// Whether the last post ended because its deadline passed.
     bool timedOut() const { return m_timedOut; }
 
 private:
-    struct Transfer;
     QByteArray m_body;
     bool m_yield = true;
     bool m_timedOut = false;
@@ -43,8 +41,8 @@ private:
 
 /// How the empty-reply wait passes its time.
 enum class ReplyWaitMode {
-    EventLoop,      ///< pump events every 10 ms: the interface stays responsive
-    ThreadsOnly,    ///< only let the other cooperative threads run
+    EventLoop,   ///< pump events every 10 ms: the interface stays responsive
+    ThreadsOnly, ///< only let the other cooperative threads run
 };
 
 /// The wait that follows some posts: when reply is empty, wait up to timeoutSeconds. The reply is

@@ -1,7 +1,7 @@
 // Test entry point shared by every test executable.
 #include <cstdlib>
 
-#include <QApplication>
+#include "application.h"
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     qputenv("TMPDIR", home.path().toUtf8());
     for (const char* name : {"VELBO_SERVICE_URL", "VELBO_IMAGE_URL", "VELBO_WEB_URL"})
         qputenv(name, "http://127.0.0.1:9");
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     setBeepHandler([] {});
     setPlainAlertHandler([](const QString&) {});

@@ -15,5 +15,7 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     return done();
 }
 
-QString configHome() { return qEnvironmentVariable("XDG_CONFIG_HOME"); }
+QString configHome() {
+    return qEnvironmentVariable("XDG_CONFIG_HOME");
+}
 } // namespace testsupport

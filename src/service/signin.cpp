@@ -1,0 +1,39 @@
+#include "signin.h"
+
+#include "endpoints.h"
+#include "formclient.h"
+#include "textutil.h"
+
+SignInReply parseSignInReply(const QString& reply) {
+    constexpr int wrongCredentialsLength = 21;
+    const QString prefix = QStringLiteral("AdminId=");
+    constexpr int labelLength = 12;
+
+    SignInReply result;
+    result.reply = reply;
+    if (reply.size() == wrongCredentialsLength) {
+        result.kind = SignInReply::Kind::WrongCredentials;
+        return result;
+    }
+    if (!startsWithIgnoreCase(reply, prefix))
+        return result;
+    const QStringList fields = reply.split(QLatin1Char(','));
+    if (fields.size() < 2)
+        return result; // no album count: the reply was cut short
+    result.kind = SignInReply::Kind::SignedIn;
+    result.adminId = leadingNumber(fields[0].mid(prefix.size()));
+    result.albumCount = leadingNumber(fields[1].mid(labelLength));
+    return result;
+}
+
+SignInReply requestSignIn(FormClient& client, const QString& email, const QString& password,
+                          int timeoutSeconds) {
+    Form form;
+    form.add(QStringLiteral("adminemail"), email);
+    form.add(QStringLiteral("adminpasscode"), password);
+    client.setFormData(form);
+    client.setYield(true);
+    const QByteArray reply = client.post(Endpoints::url(Endpoints::signIn), timeoutSeconds);
+    emptyReplyWait(reply, timeoutSeconds, ReplyWaitMode::EventLoop);
+    return parseSignInReply(QString::fromUtf8(reply));
+}

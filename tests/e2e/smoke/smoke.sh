@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Starts the real program in a real window under Xvfb, closes the window as a user would, and
+# checks that it quit cleanly and wrote its first-start preferences.
+set -euo pipefail
+velbo="$1"
+closer="$2"
+work=$(mktemp -d)
+trap 'kill "${xvfb:-}" "${app:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+export XDG_CONFIG_HOME="$work/config"
+export VELBO_SERVICE_URL="http://127.0.0.1:9" VELBO_IMAGE_URL="https://127.0.0.1:9" VELBO_WEB_URL="http://127.0.0.1:9/"
+QT_QPA_PLATFORM=xcb "$velbo" >"$work/velbo.log" 2>&1 &
+app=$!
+"$closer" Velbo 30
+status=0
+wait "$app" || status=$?
+app=""
+if [ "$status" -ne 0 ]; then
+  echo "velbo exited with $status"; cat "$work/velbo.log"; exit 1
+fi
+prefs="$work/config/Velbo/preferences.txt"
+grep -q "EmailTemplateNew Album Email Templatename" "$prefs" || { echo "no built-in templates in $prefs"; exit 1; }
+echo "smoke: velbo opened a window and quit cleanly"

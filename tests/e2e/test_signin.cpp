@@ -1,0 +1,100 @@
+#include <QApplication>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app.h"
+#include "files.h"
+#include "globals.h"
+#include "localservice.h"
+#include "preferences.h"
+#include "system.h"
+#include "windowmain.h"
+
+namespace {
+/// The program's start-up against the local service, with the stored sign-in written first.
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir(preferencesFolder()).removeRecursively();
+        ASSERT_GT(service.start(0), 0);
+        qputenv("VELBO_SERVICE_URL", service.baseUrl().toUtf8());
+        app.messageBox = [this](const QString& message, bool, bool) {
+            messages << message;
+            return true;
+        };
+        setPlainAlertHandler([this](const QString& message) { messages << message; });
+    }
+    void TearDown() override {
+        delete window;
+        qputenv("VELBO_SERVICE_URL", "http://127.0.0.1:9");
+        setPlainAlertHandler([](const QString&) {});
+        service.stop();
+    }
+
+    void storeSignIn(const QString& email, const QString& password) {
+        Preferences prefs;
+        prefs.setValue("email", email);
+        prefs.setValue("password", Globals::PWencryption(password, "encrypt"));
+        prefs.save();
+    }
+
+    void open() {
+        app.Open();
+        QApplication::setQuitOnLastWindowClosed(false);
+        window = new WindowMain;
+        window->show();
+        window->Open();
+    }
+
+    QTemporaryDir data;
+    LocalService service{data.path()};
+    App app;
+    WindowMain* window = nullptr;
+    QStringList messages;
+};
+
+TEST_F(StartUp, StoredSignInSignsInSilently) {
+    storeSignIn(LocalService::sampleEmail, LocalService::samplePassword);
+    open();
+    ASSERT_EQ(app.wm, window);
+    EXPECT_TRUE(window->isLoggedInUser);
+    EXPECT_EQ(window->userId, service.adminIdOf(LocalService::sampleEmail));
+    EXPECT_EQ(window->LabelUser->text(), QString("Logged in as ") + LocalService::sampleEmail);
+    const auto requests = service.requestsTo("/crm_scripts/velbo/velbogetadminid.php");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].field("adminpasscode"), LocalService::samplePassword);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(StartUp, WrongStoredPasswordStaysSignedOutWithoutAMessage) {
+    storeSignIn(LocalService::sampleEmail, "not the password");
+    open();
+    EXPECT_FALSE(window->isLoggedInUser);
+    EXPECT_EQ(window->LabelUser->text(), "Not Logged In");
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(StartUp, NoStoredSignInMakesNoRequest) {
+    open();
+    EXPECT_FALSE(window->isLoggedInUser);
+    EXPECT_TRUE(service.requests().empty());
+    // First start: the built-in templates were written.
+    EXPECT_EQ(app.prefs->getSavedEmailTemplateNames().size(), 3);
+}
+
+TEST_F(StartUp, ShownSignInErrorsUseTheirOwnMessages) {
+    open();
+    window->userEmail = LocalService::sampleEmail;
+    window->userPass = "wrong";
+    EXPECT_FALSE(window->LogIntoVelbo(true));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], "Error updating Velbo : Sorry the admin email and password do not match");
+
+    service.setFault("/crm_scripts/velbo/velbogetadminid.php", {LocalService::FaultKind::ServerError, 0});
+    EXPECT_FALSE(window->LogIntoVelbo(true));
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[1].startsWith("Error Updating Velbo: <"));
+}
+} // namespace

@@ -1,0 +1,358 @@
+// The blocking form POST: bytes on the wire, reply collection, inactivity timeout, yielding,
+// close, re-entrant posts, and the empty-reply wait.
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "coopthread.h"
+#include "formclient.h"
+#include "rawlistener.h"
+#include "testsupport.h"
+
+namespace {
+using testnet::Connection;
+using testnet::okReply;
+using testnet::RawListener;
+
+const char kReplyHeadersWithoutLength[] = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n";
+
+double secondsSince(const QElapsedTimer& clock) {
+    return double(clock.elapsed()) / 1000.0;
+}
+
+QByteArray bodyOf(const QByteArray& request) {
+    return request.mid(request.indexOf("\r\n\r\n") + 4);
+}
+
+QByteArray headerBlockOf(const QByteArray& request) {
+    return request.left(request.indexOf("\r\n\r\n") + 4);
+}
+
+Form oneField(const QString& key, const QString& value) {
+    Form form;
+    form.add(key, value);
+    return form;
+}
+
+/// Counts the ticks of a fast repeating timer on the main thread while it lives.
+class TickCounter {
+public:
+    TickCounter() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { ++m_ticks; });
+        m_timer.start(20);
+    }
+    int ticks() const { return m_ticks; }
+
+private:
+    QTimer m_timer;
+    int m_ticks = 0;
+};
+
+TEST(FormClientWire, WritesTheRequestLineHeadersAndBodyExactly) {
+    RawListener server([](const Connection& c, const QByteArray&) { c.send(okReply("done")); });
+    Form form;
+    form.add("adminemail", "anna.smith@example.com");
+    form.add("adminpasscode", "p%ss w-rd");
+    FormClient client;
+    client.setFormData(form);
+
+    ASSERT_EQ(client.post(server.url("/crm_scripts/velbo/velbogetadminid.php"), 5), "done");
+
+    const QByteArray body = "adminemail=anna.smith@example.com&adminpasscode=p%25ss+w%2Drd";
+    const QByteArray expected = "POST /crm_scripts/velbo/velbogetadminid.php HTTP/1.0\r\n"
+                                "Accept: */*\r\n"
+                                "Accept-Language: en\r\n"
+                                "Host: 127.0.0.1:" +
+                                QByteArray::number(server.port()) +
+                                "\r\n"
+                                "Content-type: application/x-www-form-urlencoded\r\n"
+                                "Content-length: " +
+                                QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    EXPECT_EQ(server.lastRequest(), expected);
+}
+
+struct WireBodyCase {
+    const char* name;
+    QString value;
+    QByteArray encoded;
+};
+
+class FormClientWireBody : public ::testing::TestWithParam<WireBodyCase> {};
+
+TEST_P(FormClientWireBody, SendsTheEncodedValueWithItsLength) {
+    RawListener server([](const Connection& c, const QByteArray&) { c.send(okReply("ok")); });
+    FormClient client;
+    client.setFormData(oneField("comment", GetParam().value));
+    ASSERT_EQ(client.post(server.url(), 5), "ok");
+
+    const QByteArray request = server.lastRequest();
+    const QByteArray body = "comment=" + GetParam().encoded;
+    EXPECT_EQ(bodyOf(request), body);
+    EXPECT_TRUE(
+        headerBlockOf(request).contains("\r\nContent-length: " + QByteArray::number(body.size()) + "\r\n"));
+}
+
+const WireBodyCase kWireBodyCases[] = {
+    {"Blanks", "two words here", "two+words+here"},
+    {"HyphenUnderscore", "a-b_c", "a%2Db%5Fc"},
+    {"AmpersandEquals", "a&b=c", "a%26b%3Dc"},
+    {"PlusPercent", "1+1 is 100%", "1%2B1+is+100%25"},
+    {"LineBreaks", "line1\r\nline2", "line1%0D%0Aline2"},
+    {"Utf8", QString::fromUtf8("Grüße"),
+     QByteArray("Gr\xC3\xBC\xC3\x9F"
+                "e")},
+    {"EmptyValue", "", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FormClientWireBody, ::testing::ValuesIn(kWireBodyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct UrlCase {
+    const char* name;
+    QString path;
+    QByteArray requestLine;
+};
+
+class FormClientUrl : public ::testing::TestWithParam<UrlCase> {};
+
+TEST_P(FormClientUrl, TakesThePathAsWritten) {
+    RawListener server([](const Connection& c, const QByteArray&) { c.send(okReply("ok")); });
+    FormClient client;
+    client.setFormData(oneField("a", "1"));
+    ASSERT_EQ(client.post(server.url(GetParam().path), 5), "ok");
+    EXPECT_TRUE(server.lastRequest().startsWith(GetParam().requestLine + "\r\n"))
+        << server.lastRequest().constData();
+}
+
+const UrlCase kUrlCases[] = {
+    {"NoPathMeansRoot", "", "POST / HTTP/1.0"},
+    {"QueryKept", "/crm/x.php?mode=2", "POST /crm/x.php?mode=2 HTTP/1.0"},
+    {"DotSegmentsKept", "/a/../b.php", "POST /a/../b.php HTTP/1.0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FormClientUrl, ::testing::ValuesIn(kUrlCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ReplyCase {
+    const char* name;
+    RawListener::Script script;
+    int timeoutSeconds;
+    QByteArray reply;
+    bool timedOut;
+};
+
+class FormClientReply : public ::testing::TestWithParam<ReplyCase> {};
+
+TEST_P(FormClientReply, ReturnsTheBodyAsReceived) {
+    RawListener server(GetParam().script);
+    FormClient client;
+    client.setFormData(oneField("a", "1"));
+    EXPECT_EQ(client.post(server.url(), GetParam().timeoutSeconds), GetParam().reply);
+    EXPECT_EQ(client.timedOut(), GetParam().timedOut);
+}
+
+const ReplyCase kReplyCases[] = {
+    // The server keeps the connection open: only the Content-Length can end the reply in time.
+    {"EndsAtContentLength",
+     [](const Connection& c, const QByteArray&) {
+         c.send(okReply("completed") + "trailing junk");
+         c.holdOpen();
+     },
+     2, "completed", false},
+    {"UntilCloseWithoutLength",
+     [](const Connection& c, const QByteArray&) {
+         c.send(kReplyHeadersWithoutLength);
+         c.send("<<endder>>first");
+         c.pause(100);
+         c.send(" second");
+     },
+     5, "<<endder>>first second", false},
+    {"BytesUnconverted",
+     [](const Connection& c, const QByteArray&) { c.send(okReply(QByteArray("\xff\xfe\x00 caf\xe9", 8))); },
+     5, QByteArray("\xff\xfe\x00 caf\xe9", 8), false},
+    {"ErrorPageBodyIsTheReply",
+     [](const Connection& c, const QByteArray&) {
+         c.send("HTTP/1.0 500 Internal Server Error\r\nContent-Length: 13\r\n\r\n<h1>oops</h1>");
+     },
+     5, "<h1>oops</h1>", false},
+    {"HeadersWithoutBody",
+     [](const Connection& c, const QByteArray&) { c.send("HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n"); },
+     5, "", false},
+    {"PartialBodyOnTimeout",
+     [](const Connection& c, const QByteArray&) {
+         c.send("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\npart");
+         c.holdOpen();
+     },
+     1, "part", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FormClientReply, ::testing::ValuesIn(kReplyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FormClientTimeout, SilentServerGivesEmptyReplyAfterTheTimeout) {
+    RawListener server([](const Connection& c, const QByteArray&) { c.holdOpen(); });
+    FormClient client;
+    client.setFormData(oneField("a", "1"));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(client.post(server.url(), 1), "");
+    EXPECT_TRUE(client.timedOut());
+    EXPECT_GT(secondsSince(clock), 0.8);
+    EXPECT_LT(secondsSince(clock), 5.0);
+}
+
+TEST(FormClientTimeout, SlowReplyThatKeepsArrivingIsNotCutOff) {
+    RawListener server([](const Connection& c, const QByteArray&) {
+        c.send(kReplyHeadersWithoutLength);
+        for (char piece = 'a'; piece < 'g'; ++piece) {
+            c.pause(500);
+            c.send(QByteArray(1, piece));
+        }
+    });
+    FormClient client;
+    client.setFormData(oneField("a", "1"));
+    EXPECT_EQ(client.post(server.url(), 1), "abcdef");
+    EXPECT_FALSE(client.timedOut());
+}
+
+TEST(FormClientTimeout, SendingTheRequestDoesNotCountAsActivity) {
+    // The server takes the upload slowly and never answers, so request bytes keep going out long
+    // after the timeout.
+    RawListener server(
+        [](const Connection& c, const QByteArray&) {
+            while (c.pause(20))
+                c.drain(16 * 1024);
+        },
+        RawListener::Reading::Skip);
+    FormClient client;
+    client.setFormData(oneField("picture", QString(20 * 1024 * 1024, u'a')));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(client.post(server.url(), 1), "");
+    EXPECT_TRUE(client.timedOut());
+    EXPECT_LT(secondsSince(clock), 5.0);
+}
+
+TEST(FormClientTimeout, RefusedConnectionGivesEmptyReplyWithoutWaiting) {
+    FormClient client;
+    client.setFormData(oneField("a", "1"));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(client.post(QStringLiteral("http://127.0.0.1:%1/x.php").arg(testnet::closedPort()), 10), "");
+    EXPECT_FALSE(client.timedOut());
+    EXPECT_LT(secondsSince(clock), 5.0);
+}
+
+struct YieldCase {
+    const char* name;
+    bool yield;
+    bool timerRuns;
+};
+
+class FormClientYield : public ::testing::TestWithParam<YieldCase> {};
+
+TEST_P(FormClientYield, MainThreadTimersRunOnlyWithYieldOn) {
+    RawListener server([](const Connection& c, const QByteArray&) { c.holdOpen(); });
+    FormClient client;
+    client.setFormData(oneField("a", "1"));
+    client.setYield(GetParam().yield);
+    TickCounter counter;
+    client.post(server.url(), 1);
+    EXPECT_EQ(counter.ticks() > 0, GetParam().timerRuns) << counter.ticks() << " ticks";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FormClientYield,
+                         ::testing::Values(YieldCase{"On", true, true}, YieldCase{"Off", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FormClientClose, AbortsThePostInFlightAndAllowsAnother) {
+    RawListener silent([](const Connection& c, const QByteArray&) { c.holdOpen(); });
+    RawListener answering([](const Connection& c, const QByteArray&) { c.send(okReply("again")); });
+    FormClient client;
+    client.setFormData(oneField("a", "1"));
+    QTimer::singleShot(200, [&client] { client.close(); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(client.post(silent.url(), 30), "");
+    EXPECT_FALSE(client.timedOut());
+    EXPECT_LT(secondsSince(clock), 5.0);
+
+    EXPECT_EQ(client.post(answering.url(), 5), "again");
+}
+
+TEST(FormClientReentrancy, NestedPostOnTheSameClientLeavesTheOuterOneIntact) {
+    RawListener slow([](const Connection& c, const QByteArray&) {
+        c.pause(1000);
+        c.send(okReply("outer reply"));
+    });
+    RawListener quick([](const Connection& c, const QByteArray&) { c.send(okReply("inner reply")); });
+    FormClient client;
+    client.setFormData(oneField("which", "outer"));
+    std::vector<QByteArray> finished;
+    QTimer::singleShot(100, [&] {
+        client.setFormData(oneField("which", "inner"));
+        finished.push_back(client.post(quick.url(), 5));
+    });
+
+    finished.push_back(client.post(slow.url(), 5));
+
+    EXPECT_EQ(finished, (std::vector<QByteArray>{"inner reply", "outer reply"}));
+    EXPECT_EQ(bodyOf(slow.lastRequest()), "which=outer");
+    EXPECT_EQ(bodyOf(quick.lastRequest()), "which=inner");
+}
+
+TEST(FormClientCoop, PostOnACooperativeThreadLetsTheMainThreadRun) {
+    RawListener server([](const Connection& c, const QByteArray&) {
+        c.pause(300);
+        c.send(okReply("from fiber"));
+    });
+    FormClient client;
+    client.setFormData(oneField("a", "1"));
+    QByteArray reply;
+    bool done = false;
+    CoopThread thread;
+    thread.Run = [&] {
+        reply = client.post(server.url(), 5);
+        done = true;
+    };
+    TickCounter counter;
+    thread.run();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return done; }, 5000));
+    EXPECT_EQ(reply, "from fiber");
+    EXPECT_GT(counter.ticks(), 0);
+}
+
+struct WaitCase {
+    const char* name;
+    ReplyWaitMode mode;
+    bool timerRuns;
+};
+
+class EmptyReplyWait : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(EmptyReplyWait, WaitsTheFullTimeAfterAnEmptyReply) {
+    TickCounter counter;
+    QElapsedTimer clock;
+    clock.start();
+    emptyReplyWait({}, 1, GetParam().mode);
+    EXPECT_GT(secondsSince(clock), 0.95);
+    EXPECT_LT(secondsSince(clock), 5.0);
+    EXPECT_EQ(counter.ticks() > 0, GetParam().timerRuns) << counter.ticks() << " ticks";
+}
+
+TEST_P(EmptyReplyWait, ReturnsAtOnceAfterAReply) {
+    TickCounter counter;
+    QElapsedTimer clock;
+    clock.start();
+    emptyReplyWait("done", 1, GetParam().mode);
+    EXPECT_LT(secondsSince(clock), 0.5);
+    EXPECT_EQ(counter.ticks(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, EmptyReplyWait,
+                         ::testing::Values(WaitCase{"EventLoop", ReplyWaitMode::EventLoop, true},
+                                           WaitCase{"ThreadsOnly", ReplyWaitMode::ThreadsOnly, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
