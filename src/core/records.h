@@ -20,6 +20,34 @@ public:
     qint64 notifySpreadOrder = 0;
 };
 
+/// A spread's picture. Downloaded spreads keep only their JPEG bytes and are decoded on demand
+/// through a small shared cache, so that a long album never holds every spread decoded; a picture
+/// made in the program (an import, a padded page, the placeholder) keeps its pixels.
+class SpreadPicture final {
+public:
+    SpreadPicture() = default;
+    /// Implicit, so that code can assign a QImage to a spread's pic.
+    SpreadPicture(const QImage& image);
+    /// A picture of the encoded bytes; null when they are not a readable image.
+    static SpreadPicture fromEncoded(const QByteArray& bytes);
+
+    bool isNull() const { return !m_data; }
+    /// The decoded picture (from the cache when it is still there).
+    QImage image() const;
+    QSize size() const;
+    int width() const { return size().width(); }
+    int height() const { return size().height(); }
+    /// The encoded bytes of a downloaded picture; empty for one that holds pixels.
+    QByteArray encoded() const;
+
+    /// The decode cache's budget in bytes; tests and benchmarks may lower it.
+    static void setCacheBudget(qint64 bytes);
+
+private:
+    struct Data;
+    std::shared_ptr<const Data> m_data;
+};
+
 /// The clock of the comment cache: the current date and time in seconds.
 double dateClockSeconds();
 
@@ -34,7 +62,7 @@ public:
     qint64 id = 0; ///< the service's spread id, sent as "spreadnumber"
     bool needsUpdating = false;
     double order = 0; ///< display order, kept equal to the position + 1
-    QImage pic;
+    SpreadPicture pic;
     qint64 width = 0;
 
     /// Whether the held comments must be fetched again: never fetched, or fetched 60 s ago or more.

@@ -4,16 +4,21 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QScreen>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app.h"
 #include "globals.h"
+#include "httpcoresocket.h"
+#include "imagebrowser.h"
 #include "mainmenubar.h"
 #include "preferences.h"
-#include "signin.h"
-#include "system.h"
+#include "qzprogressbar.h"
+#include "qzradiobox.h"
+#include "qztextfield.h"
 
 namespace {
 QPointer<WindowMain> s_window;
@@ -25,27 +30,12 @@ WindowMain::WindowMain(QWidget* parent) : WindowMainBase(parent) {
     setMenuBar(MainMenuBar::instance());
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1200, 800);
-
-    auto* page = new QWidget(this);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    Rectangle1 = new QWidget(page);
-    Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
-    Rectangle1->setAutoFillBackground(true);
-    QPalette brand = Rectangle1->palette();
-    brand.setColor(QPalette::Window, App::get().brandColor);
-    Rectangle1->setPalette(brand);
-    Rectangle1->setFixedHeight(40);
-    auto* strip = new QHBoxLayout(Rectangle1);
-    LabelUser = new QLabel(QStringLiteral("Not Logged In"), Rectangle1);
-    LabelUser->setObjectName(QStringLiteral("LabelUser"));
-    LabelUser->setTextFormat(Qt::PlainText);
-    strip->addStretch();
-    strip->addWidget(LabelUser);
-    layout->addWidget(Rectangle1);
-    layout->addStretch();
-    setCentralWidget(page);
-
+    SocketGetApproval = new HTTPCoreSocket(this);
+    SocketGetApproval->validateCertificates = false;
+    ThreadLoadAlbum.setPriority(7);
+    TimerLoadAlbum.setPeriod(700);
+    TimerCheckForComments.setPeriod(120000);
+    buildLayout();
     App::get().wm = this;
     centreOnScreen();
 }
@@ -67,6 +57,91 @@ WindowMain* WindowMain::get() {
     return s_window;
 }
 
+void WindowMain::buildLayout() {
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Rectangle1 = new QWidget(page);
+    Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
+    Rectangle1->setAutoFillBackground(true);
+    QPalette brand = Rectangle1->palette();
+    brand.setColor(QPalette::Window, App::get().brandColor);
+    Rectangle1->setPalette(brand);
+    Rectangle1->setFixedHeight(40);
+    auto* brandRow = new QHBoxLayout(Rectangle1);
+    LabelUser = new QLabel(QStringLiteral("Not Logged In"), Rectangle1);
+    LabelUser->setObjectName(QStringLiteral("LabelUser"));
+    LabelUser->setTextFormat(Qt::PlainText);
+    brandRow->addStretch();
+    brandRow->addWidget(LabelUser);
+    layout->addWidget(Rectangle1);
+
+    auto* toolRow = new QHBoxLayout;
+    CanvasStylePopup = new QWidget(page);
+    CanvasStylePopup->setObjectName(QStringLiteral("CanvasStylePopup"));
+    CanvasStylePopup->setFixedSize(260, 28);
+    QzRadioBox1 = new QzRadioBox(page);
+    QzRadioBox1->setObjectName(QStringLiteral("QzRadioBox1"));
+    QzRadioBox1->setCaption(QStringLiteral("Approve Album"));
+    QzRadioBox1->setToolTip(QStringLiteral("Approve current album"));
+    QzRadioBox1->setFixedSize(105, 20);
+    QzRadioBox1->hide();
+    toolRow->addWidget(CanvasStylePopup);
+    toolRow->addStretch();
+    toolRow->addWidget(QzRadioBox1);
+    layout->addLayout(toolRow);
+
+    auto* middle = new QHBoxLayout;
+    CanvasPreview = new QWidget(page);
+    CanvasPreview->setObjectName(QStringLiteral("CanvasPreview"));
+    CanvasPreview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* commentPane = new QVBoxLayout;
+    HTMLViewer1 = new QTextBrowser(page);
+    HTMLViewer1->setObjectName(QStringLiteral("HTMLViewer1"));
+    HTMLViewer1->setOpenLinks(false);
+    HTMLViewer1->setFixedWidth(300);
+    TextFieldComment = new QzTextField(page);
+    TextFieldComment->setObjectName(QStringLiteral("TextFieldComment"));
+    commentPane->addWidget(HTMLViewer1, 1);
+    commentPane->addWidget(TextFieldComment);
+    middle->addWidget(CanvasPreview, 1);
+    middle->addLayout(commentPane);
+    layout->addLayout(middle, 1);
+
+    auto* progressRow = new QHBoxLayout;
+    ProgressWheel1 = new QProgressBar(page);
+    ProgressWheel1->setObjectName(QStringLiteral("ProgressWheel1"));
+    ProgressWheel1->setRange(0, 0);
+    ProgressWheel1->setFixedSize(60, 8);
+    ProgressWheel1->hide();
+    LabelProgress = new QLabel(page);
+    LabelProgress->setObjectName(QStringLiteral("LabelProgress"));
+    LabelProgress->setTextFormat(Qt::PlainText);
+    LabelProgress->hide();
+    QzProgressBar1 = new QzProgressBar(page);
+    QzProgressBar1->setObjectName(QStringLiteral("QzProgressBar1"));
+    QzProgressBar1->setFixedSize(709, 8);
+    QzProgressBar1->setValue(0);
+    QzProgressBar1->hide();
+    progressRow->addWidget(ProgressWheel1);
+    progressRow->addWidget(LabelProgress);
+    progressRow->addStretch();
+    progressRow->addWidget(QzProgressBar1);
+    layout->addLayout(progressRow);
+
+    ImageBrowser1 = new ImageBrowser(page);
+    ImageBrowser1->setObjectName(QStringLiteral("ImageBrowser1"));
+    ImageBrowser1->setFixedHeight(140);
+    layout->addWidget(ImageBrowser1);
+
+    Canvas1 = new QWidget(page);
+    Canvas1->setObjectName(QStringLiteral("Canvas1"));
+    Canvas1->hide();
+    setCentralWidget(page);
+}
+
 void WindowMain::centreOnScreen() {
     const qint64 index = Globals::ScreenIndex(this);
     const QList<QScreen*> screens = QGuiApplication::screens();
@@ -84,33 +159,4 @@ void WindowMain::Open() {
                                      QStringLiteral("decrypt"));
     if (!userEmail.isEmpty() && !userPass.isEmpty())
         LogIntoVelbo(false);
-}
-
-bool WindowMain::LogIntoVelbo(bool showErrors) {
-    if (isLoggedInUser)
-        return true;
-    const SignInReply reply = requestSignIn(SocketVelboAuth, userEmail, userPass, 30);
-    switch (reply.kind) {
-    case SignInReply::Kind::WrongCredentials:
-        if (showErrors)
-            App::get().MsgBoxVelbo(
-                QStringLiteral("Error updating Velbo : Sorry the admin email and password do not match"),
-                false, true);
-        isLoggedInUser = false;
-        return false;
-    case SignInReply::Kind::Error:
-        if (showErrors)
-            plainAlert(QStringLiteral("Error Updating Velbo: ") + reply.reply);
-        isLoggedInUser = false;
-        return false;
-    case SignInReply::Kind::SignedIn:
-        break;
-    }
-    userId = reply.adminId;
-    userAlbumCount = reply.albumCount;
-    if (userId > 0) {
-        LabelUser->setText(QStringLiteral("Logged in as ") + userEmail);
-        isLoggedInUser = true;
-    }
-    return isLoggedInUser;
 }

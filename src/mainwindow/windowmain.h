@@ -5,15 +5,25 @@
 #include <QList>
 #include <QString>
 
+#include "coopthread.h"
 #include "formclient.h"
 #include "records.h"
+#include "timer.h"
 #include "windowmainbase.h"
 
+class HTTPCoreSocket;
+class ImageBrowser;
 class QLabel;
+class QProgressBar;
+class QTextBrowser;
 class QWidget;
+class QzProgressBar;
+class QzRadioBox;
+class QzTextField;
+class QzCell;
 
-/// The main window: the signed-in photographer's session, the album page and the operations on
-/// albums and spreads that the dialogs call.
+/// The main window: the signed-in photographer's session and selection, the album page, and the
+/// operations on albums and spreads that the dialogs call.
 class WindowMain final : public WindowMainBase {
     Q_OBJECT
 public:
@@ -23,7 +33,10 @@ public:
     /// The single main window, created and opened when none exists.
     static WindowMain* get();
 
-    // Session and selection state.
+    /// Runs once the window is on screen: reads the stored sign-in and signs in silently.
+    void Open();
+
+    // Session and selection state; touched only from the main thread and the album-load thread.
     QString userEmail;
     QString userPass;
     qint64 userId = 0;
@@ -33,17 +46,43 @@ public:
     AlbumPtr currentAlbum;
     SpreadPtr currentSpread;
 
-    /// Signs in with userEmail and userPass; true when signed in.
-    bool LogIntoVelbo(bool showErrors);
+    // Request clients, one per operation, kept for the window's life.
+    FormClient SocketVelboAuth;
+    FormClient SocketVelboGetAlbums;
+    FormClient SocketVelboDeleteAlbum;
+    FormClient SocketVelboApproveSpread;
+    FormClient SocketVelboMakeAlbumAvailable;
+    FormClient SocketVelboGetComments;
+    FormClient SocketVelboAddComment;
+    FormClient SocketVelboAddSpread;
+    FormClient SocketVelboReplaceSpread;
+    FormClient SocketVelboDeleteSpread;
+    HTTPCoreSocket* SocketGetApproval = nullptr;
 
     // Controls.
     QWidget* Rectangle1 = nullptr;
     QLabel* LabelUser = nullptr;
-    FormClient SocketVelboAuth;
+    QWidget* Canvas1 = nullptr; ///< the empty-account placard
+    QWidget* CanvasPreview = nullptr;
+    QWidget* CanvasStylePopup = nullptr; ///< the album selector
+    QProgressBar* ProgressWheel1 = nullptr;
+    QLabel* LabelProgress = nullptr;
+    QzProgressBar* QzProgressBar1 = nullptr;
+    QzRadioBox* QzRadioBox1 = nullptr;
+    ImageBrowser* ImageBrowser1 = nullptr;
+    QzTextField* TextFieldComment = nullptr;
+    QTextBrowser* HTMLViewer1 = nullptr;
 
-    /// Runs once the window is on screen: reads the stored sign-in and signs in silently.
-    void Open();
+    CoopThread ThreadLoadAlbum;
+    Timer TimerLoadAlbum;
+    Timer TimerCheckForComments;
+
+    // Sign-in, albums, album load and approval.
+    bool LogIntoVelbo(bool showErrors);
+
+    // Comments and spreads.
 
 private:
+    void buildLayout();
     void centreOnScreen();
 };

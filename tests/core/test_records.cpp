@@ -34,6 +34,7 @@ TEST(Records, NewRecordsAreEmpty) {
     EXPECT_TRUE(a.spreads.isEmpty());
     EXPECT_TRUE(s.comments.isEmpty());
     EXPECT_TRUE(s.pic.isNull());
+    EXPECT_TRUE(s.pic.image().isNull());
     EXPECT_TRUE(s.StaleComments());
     EXPECT_FALSE(c.date.has_value());
 }

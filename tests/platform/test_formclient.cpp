@@ -1,5 +1,7 @@
 // The blocking form POST: bytes on the wire, reply collection, inactivity timeout, yielding,
 // close, re-entrant posts, and the empty-reply wait.
+#include <algorithm>
+
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -252,14 +254,37 @@ struct YieldCase {
 
 class FormClientYield : public ::testing::TestWithParam<YieldCase> {};
 
-TEST_P(FormClientYield, MainThreadTimersRunOnlyWithYieldOn) {
+TEST_P(FormClientYield, TimersAndCooperativeThreadsRunOnlyWithYieldOn) {
     RawListener server([](const Connection& c, const QByteArray&) { c.holdOpen(); });
     FormClient client;
     client.setFormData(oneField("a", "1"));
     client.setYield(GetParam().yield);
-    TickCounter counter;
+    // The fiber and the timer take turns while the main thread sits in the post: record the order.
+    std::vector<char> turns;
+    bool posting = true;
+    CoopThread thread;
+    thread.Run = [&] {
+        while (posting) {
+            turns.push_back('f');
+            CoopThread::yieldNow();
+        }
+    };
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { turns.push_back('t'); });
+    ticker.start(20);
+    thread.run();
     client.post(server.url(), 1);
-    EXPECT_EQ(counter.ticks() > 0, GetParam().timerRuns) << counter.ticks() << " ticks";
+    posting = false;
+    ticker.stop();
+
+    const auto count = [&](char which) { return std::count(turns.begin(), turns.end(), which); };
+    EXPECT_EQ(count('t') > 0, GetParam().timerRuns) << count('t') << " ticks";
+    EXPECT_EQ(count('f') > 0, GetParam().timerRuns) << count('f') << " fiber steps";
+    if (GetParam().timerRuns) {
+        const auto firstTick = std::find(turns.begin(), turns.end(), 't');
+        EXPECT_NE(std::find(firstTick, turns.end(), 'f'), turns.end()) << "the fiber ran on after a tick";
+    }
+    testsupport::waitUntil([&] { return thread.state() == CoopThread::State::NotRunning; }, 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FormClientYield,

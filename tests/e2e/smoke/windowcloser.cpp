@@ -63,27 +63,36 @@ int main(int argc, char** argv) {
         return 3;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(argv[2]));
-    xcb_window_t window = XCB_WINDOW_NONE;
-    while (window == XCB_WINDOW_NONE && std::chrono::steady_clock::now() < deadline) {
-        window = findWindow(c, root, argv[1]);
-        if (window == XCB_WINDOW_NONE)
+    // Ask until the window is gone: a request that arrives while the program is still starting
+    // up may be lost, as a user's first click on the close button can be.
+    bool seen = false;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const xcb_window_t window = findWindow(c, root, argv[1]);
+        if (window == XCB_WINDOW_NONE) {
+            if (seen)
+                break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            continue;
+        }
+        if (!seen) {
+            seen = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        }
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atom(c, "WM_PROTOCOLS");
+        event.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        xcb_flush(c);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     }
-    if (window == XCB_WINDOW_NONE) {
+    if (!seen) {
         std::fprintf(stderr, "windowcloser: no window titled '%s'\n", argv[1]);
         return 1;
     }
-    // Let the program finish its start-up before it is asked to close.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = atom(c, "WM_PROTOCOLS");
-    event.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    xcb_flush(c);
     xcb_disconnect(c);
     return 0;
 }

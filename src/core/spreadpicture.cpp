@@ -1,0 +1,82 @@
+#include <QBuffer>
+#include <QCache>
+#include <QImageReader>
+
+#include "records.h"
+
+struct SpreadPicture::Data {
+    quint64 key = 0;
+    QImage pixels;
+    QByteArray encoded;
+    QSize size;
+};
+
+namespace {
+constexpr qint64 defaultBudgetBytes = 96LL * 1024 * 1024;
+
+/// Decoded pictures by key; the cost is in kilobytes so that QCache's int cost does not overflow.
+QCache<quint64, QImage>& decodeCache() {
+    static QCache<quint64, QImage> cache(int(defaultBudgetBytes / 1024));
+    return cache;
+}
+
+quint64 nextKey() {
+    static quint64 key = 0;
+    return ++key;
+}
+} // namespace
+
+SpreadPicture::SpreadPicture(const QImage& image) {
+    if (image.isNull())
+        return;
+    auto data = std::make_shared<Data>();
+    data->pixels = image;
+    data->size = image.size();
+    m_data = std::move(data);
+}
+
+SpreadPicture SpreadPicture::fromEncoded(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    SpreadPicture picture;
+    if (!reader.canRead() || !size.isValid() || size.isEmpty())
+        return picture;
+    auto data = std::make_shared<Data>();
+    data->key = nextKey();
+    data->encoded = bytes;
+    data->size = size;
+    picture.m_data = std::move(data);
+    return picture;
+}
+
+QImage SpreadPicture::image() const {
+    if (!m_data)
+        return QImage();
+    if (!m_data->pixels.isNull())
+        return m_data->pixels;
+    QCache<quint64, QImage>& cache = decodeCache();
+    if (const QImage* cached = cache.object(m_data->key))
+        return *cached;
+    QImage decoded;
+    decoded.loadFromData(m_data->encoded);
+    if (decoded.isNull())
+        return decoded;
+    cache.insert(m_data->key, new QImage(decoded), int(std::max<qint64>(1, decoded.sizeInBytes() / 1024)));
+    return decoded;
+}
+
+QSize SpreadPicture::size() const {
+    return m_data ? m_data->size : QSize();
+}
+
+QByteArray SpreadPicture::encoded() const {
+    return m_data ? m_data->encoded : QByteArray();
+}
+
+void SpreadPicture::setCacheBudget(qint64 bytes) {
+    decodeCache().setMaxCost(int(std::max<qint64>(1, bytes / 1024)));
+}
