@@ -89,6 +89,48 @@ public:
     /// The admin id of an account, or -1.
     long long adminIdOf(const std::string& email) const;
 
+    // Set-up and inspection for tests and benchmarks (not reachable over HTTP).
+    struct SpreadRow {
+        long long id = 0;
+        long long albumId = 0;
+        double order = 0;
+        int width = 0;
+        int height = 0;
+        std::string approved;
+    };
+    struct AlbumRow {
+        long long id = 0;
+        long long adminId = 0;
+        std::string name;
+        std::string clientName;
+        std::string clientEmail;
+        std::string clientPasscode;
+        std::string approved;  ///< the approval status text the approval scripts keep
+        bool dravko = false;
+    };
+    struct CommentRow {
+        long long id = 0;
+        long long spreadId = 0;
+        long long albumId = 0;
+        std::string date;
+        std::string author;
+        std::string text;
+    };
+    /// A new album of spreadCount generated JPEG spreads (width x height) for the account; returns its id.
+    long long addSampleAlbum(const std::string& email, const std::string& name, int spreadCount, int width = 2048,
+                             int height = 1024);
+    long long addCommentTo(long long spreadId, const std::string& author, const std::string& text);
+    std::vector<AlbumRow> albumsOf(const std::string& email) const;
+    /// The album's spreads in display order.
+    std::vector<SpreadRow> spreadsOf(long long albumId) const;
+    std::vector<CommentRow> commentsOf(long long spreadId) const;
+    /// The stored JPEG of a spread, as the image host serves it.
+    QByteArray spreadJpeg(long long spreadId) const;
+    /// "https://127.0.0.1:<port>": the image host (HTTPS, self-signed); empty until started.
+    QString imageBaseUrl() const;
+    /// The image host's certificate (PEM), for VELBO_CA_FILE.
+    QString certificatePath() const;
+
     struct Impl;
 
 private:

@@ -10,7 +10,7 @@
 #include "system.h"
 
 MsgBoxVelboWindow::MsgBoxVelboWindow(const QString& message, bool yesNo, bool alertPicture, QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent), m_message(message), m_yesNo(yesNo), m_alertPicture(alertPicture) {
     setModal(true);
     setWindowTitle(QStringLiteral("Velbo"));
     auto* icon = new QLabel(this);

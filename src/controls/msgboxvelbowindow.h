@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDialog>
 
 class QLabel;
@@ -18,6 +20,13 @@ public:
     /// Installs the box as the application's message box.
     static void install();
 
+    /// Tests answer boxes through this instead of a modal loop: while set, ShowModal shows
+    /// nothing, hands the message to the responder and takes its answer as the result.
+    using Responder = std::function<bool(const QString& message, bool yesNo, bool alertPicture)>;
+    static void setResponder(Responder responder);
+
+    QString message() const { return m_message; }
+
 signals:
     void buttonClicked(bool result);
 
@@ -26,4 +35,8 @@ protected:
 
 private:
     void answer(bool yes);
+
+    QString m_message;
+    bool m_yesNo = false;
+    bool m_alertPicture = false;
 };
