@@ -36,6 +36,8 @@ WindowMain::WindowMain(QWidget* parent) : WindowMainBase(parent) {
     TimerLoadAlbum.setPeriod(700);
     TimerCheckForComments.setPeriod(120000);
     buildLayout();
+    connectAlbumHandlers();
+    connectSpreadHandlers();
     App::get().wm = this;
     centreOnScreen();
 }

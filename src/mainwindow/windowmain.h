@@ -77,12 +77,17 @@ public:
     Timer TimerLoadAlbum;
     Timer TimerCheckForComments;
 
-    // Sign-in, albums, album load and approval.
+    // Sign-in, albums, album load and approval (windowmain_session.cpp, windowmain_albums.cpp,
+    // windowmain_albumload.cpp).
     bool LogIntoVelbo(bool showErrors);
 
-    // Comments and spreads.
+    // Comments and spreads (windowmain_comments.cpp, windowmain_spreads.cpp).
 
 private:
+    /// Connects the album-side handlers of the window's controls and timers.
+    void connectAlbumHandlers();
+    /// Connects the comment- and spread-side handlers of the window's controls and timers.
+    void connectSpreadHandlers();
     void buildLayout();
     void centreOnScreen();
 };

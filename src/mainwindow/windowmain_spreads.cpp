@@ -1,0 +1,4 @@
+// Spread upload, replacement, renumbering, moves and deletion.
+#include "windowmain.h"
+
+void WindowMain::connectSpreadHandlers() {}
