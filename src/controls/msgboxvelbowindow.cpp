@@ -1,65 +1,145 @@
 #include "msgboxvelbowindow.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
-#include <QStyle>
-#include <QVBoxLayout>
+#include <QPainter>
 
 #include "app.h"
+#include "bundlepictures.h"
+#include "qzbutton.h"
 #include "system.h"
 
-MsgBoxVelboWindow::MsgBoxVelboWindow(const QString& message, bool yesNo, bool alertPicture, QWidget* parent)
-    : QDialog(parent), m_message(message), m_yesNo(yesNo), m_alertPicture(alertPicture) {
-    setModal(true);
-    setWindowTitle(QStringLiteral("Velbo"));
-    auto* icon = new QLabel(this);
-    icon->setObjectName(QStringLiteral("MsgBoxIcon"));
-    const QStyle::StandardPixmap picture =
-        alertPicture ? QStyle::SP_MessageBoxWarning : QStyle::SP_MessageBoxInformation;
-    icon->setPixmap(style()->standardIcon(picture).pixmap(48, 48));
-    auto* text = new QLabel(this);
-    text->setObjectName(QStringLiteral("MsgBoxMessage"));
-    // Album names, file names and service replies end up here: never render them as markup.
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    text->setText(message);
+namespace {
+const QColor background(0xEA, 0xEA, 0xEA);
+const QColor messageColour(0x33, 0x33, 0x33);
+constexpr int margin = 22;
+constexpr int labelLeft = 124;
+constexpr int labelWidth = 292;
+constexpr int labelLeastHeight = 64;
+constexpr int buttonTop = 105;
+constexpr int buttonWidth = 120;
+constexpr int buttonHeight = 33;
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    if (yesNo) {
-        auto* no = new QPushButton(QStringLiteral("No"), this);
-        no->setObjectName(QStringLiteral("ButtonNo"));
-        auto* yes = new QPushButton(QStringLiteral("Yes"), this);
-        yes->setObjectName(QStringLiteral("ButtonYes"));
-        yes->setDefault(true);
-        connect(no, &QPushButton::clicked, this, [this] { answer(false); });
-        connect(yes, &QPushButton::clicked, this, [this] { answer(true); });
-        buttons->addWidget(no);
-        buttons->addWidget(yes);
-    } else {
-        auto* ok = new QPushButton(QStringLiteral("OK"), this);
-        ok->setObjectName(QStringLiteral("ButtonOK"));
-        ok->setDefault(true);
-        connect(ok, &QPushButton::clicked, this, [this] { answer(true); });
-        buttons->addWidget(ok);
+MsgBoxVelboWindow::Responder& responder() {
+    static MsgBoxVelboWindow::Responder current;
+    return current;
+}
+
+/// A plain canvas whose painting is done by its window.
+class IconCanvas final : public QWidget {
+public:
+    IconCanvas(QWidget* parent, std::function<void(QPainter&)> paint)
+        : QWidget(parent), m_paint(std::move(paint)) {
+        setFocusPolicy(Qt::NoFocus);
     }
-    auto* body = new QHBoxLayout;
-    body->addWidget(icon, 0, Qt::AlignTop);
-    body->addWidget(text, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body);
-    layout->addLayout(buttons);
-    setMinimumWidth(420);
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter g(this);
+        m_paint(g);
+    }
+
+private:
+    std::function<void(QPainter&)> m_paint;
+};
+
+QzButton* makeButton(QWidget* parent, const char* name, const QString& picture, int left) {
+    auto* button = new QzButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    // The icon comes first, so that every rendering the settings below start already has it.
+    button->iconPicture = loadBundlePicture(picture);
+    button->iconPicturex2 = loadBundlePicture(picture + QStringLiteral("x2"));
+    button->setGeometry(left, buttonTop, buttonWidth, buttonHeight);
+    button->ButtonType = 1;
+    button->setBGColorForStupidWindoze(Qt::white);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->hide();
+    return button;
+}
+} // namespace
+
+MsgBoxVelboWindow::MsgBoxVelboWindow(const QString& message, bool yesNo, bool alertPicture, QWidget* parent)
+    : QDialog(parent), m_message(message), m_yesNo(yesNo) {
+    setModal(true);
+    // A movable dialog with an empty title and no close, minimise or maximise button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QString());
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, background);
+    setPalette(colours);
+
+    CreateControls();
+    // Album names, file names and service replies end up here: never render them as markup.
+    Label1->setText(message);
+    if (yesNo) {
+        QzButtonYes->show();
+        QzButtonNo->show();
+    } else {
+        QzButtonOK->show();
+    }
+    this->alertPicture = alertPicture;
+    layoutForMessage();
 }
 
-void MsgBoxVelboWindow::ShowModal() {
-    exec();
+void MsgBoxVelboWindow::CreateControls() {
+    QzButtonYes = makeButton(this, "QzButtonYes", QStringLiteral("greyyes"), 308);
+    connect(QzButtonYes, &QzButton::action, this, &MsgBoxVelboWindow::QzButtonYes_action);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setTextInteractionFlags(Qt::NoTextInteraction);
+    QFont font = Label1->font();
+    font.setPixelSize(11);
+    font.setBold(false);
+    Label1->setFont(font);
+    QPalette text = Label1->palette();
+    text.setColor(QPalette::WindowText, messageColour);
+    Label1->setPalette(text);
+
+    Canvas1 = new IconCanvas(this, [this](QPainter& g) { Canvas1_Paint(g); });
+    Canvas1->setObjectName(QStringLiteral("Canvas1"));
+    Canvas1->setGeometry(margin, margin, 64, 64);
+
+    QzButtonOK = makeButton(this, "QzButtonOK", QStringLiteral("greyok"), 307);
+    connect(QzButtonOK, &QzButton::action, this, &MsgBoxVelboWindow::QzButtonOK_action);
+    QzButtonNo = makeButton(this, "QzButtonNo", QStringLiteral("greyno"), 165);
+    connect(QzButtonNo, &QzButton::action, this, &MsgBoxVelboWindow::QzButtonNo_action);
 }
 
-void MsgBoxVelboWindow::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    beep();
+void MsgBoxVelboWindow::layoutForMessage() {
+    // The box keeps its width and grows downwards until the whole wrapped message fits; the
+    // buttons keep their distance to the bottom edge.
+    const int needed = m_message.isEmpty() ? 0 : Label1->heightForWidth(labelWidth);
+    const int labelHeight = std::max(labelLeastHeight, needed);
+    const int growth = labelHeight - labelLeastHeight;
+    Label1->setGeometry(labelLeft, margin, labelWidth, labelHeight);
+    for (QzButton* button : {QzButtonYes, QzButtonOK, QzButtonNo})
+        button->move(button->x(), buttonTop + growth);
+    setFixedSize(boxWidth, leastHeight + growth);
+}
+
+void MsgBoxVelboWindow::Canvas1_Paint(QPainter& g) {
+    g.fillRect(QRect(0, 0, Canvas1->width(), Canvas1->height()), background);
+    // The icon is drawn at its own size at either display scale; it has no double-resolution partner.
+    const QImage icon =
+        loadBundlePicture(alertPicture ? QStringLiteral("errorwarning") : QStringLiteral("Velbo64"));
+    if (!icon.isNull())
+        g.drawImage(QPointF(0, 0), icon);
+}
+
+void MsgBoxVelboWindow::QzButtonYes_action() {
+    answer(true);
+}
+
+void MsgBoxVelboWindow::QzButtonOK_action() {
+    answer(true);
+}
+
+void MsgBoxVelboWindow::QzButtonNo_action() {
+    answer(false);
 }
 
 void MsgBoxVelboWindow::answer(bool yes) {
@@ -68,10 +148,34 @@ void MsgBoxVelboWindow::answer(bool yes) {
     accept();
 }
 
+void MsgBoxVelboWindow::reject() {}
+
+void MsgBoxVelboWindow::ShowModal() {
+    if (const Responder& answerer = responder()) {
+        result = answerer(m_message, m_yesNo, alertPicture);
+        emit buttonClicked(result);
+        return;
+    }
+    exec();
+}
+
+void MsgBoxVelboWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_opened)
+        return;
+    m_opened = true;
+    if (soundbeep)
+        beep();
+}
+
 void MsgBoxVelboWindow::install() {
     App::get().messageBox = [](const QString& message, bool yesNo, bool alertPicture) {
         MsgBoxVelboWindow box(message, yesNo, alertPicture);
         box.ShowModal();
         return box.result;
     };
+}
+
+void MsgBoxVelboWindow::setResponder(Responder responder) {
+    ::responder() = std::move(responder);
 }

@@ -4,6 +4,12 @@
 
 #include "app.h"
 
+namespace {
+constexpr qreal trackHeight = 8;
+// Corner arcs are 6 wide; Qt takes the radius.
+constexpr qreal cornerRadius = 3;
+} // namespace
+
 QzProgressBar::QzProgressBar(QWidget* parent) : QWidget(parent) {}
 
 void QzProgressBar::setValue(int value) {
@@ -12,15 +18,21 @@ void QzProgressBar::setValue(int value) {
 }
 
 void QzProgressBar::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF track(0, 0, width(), 8);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(App::get().dayModeControlBackground);
-    painter.drawRoundedRect(track, 3, 3);
-    if (Maximum <= 0)
+    const qreal w = width();
+    QPainter p(this);
+    if (overRideBackgroundColor)
+        p.fillRect(rect(), BGColorForStupidWindoze);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    // Centred vertically; an odd spare pixel goes below the track.
+    const int top = static_cast<int>((height() - trackHeight) / 2);
+    p.setBrush(App::get().dayModeControlBackground);
+    p.drawRoundedRect(QRectF(0, top, w, trackHeight), cornerRadius, cornerRadius);
+    // A bar without a positive maximum has no share to show, and a negative value shows none.
+    if (Maximum <= 0 || m_value <= 0)
         return;
-    const double share = std::clamp(double(m_value) / Maximum, 0.0, 1.0);
-    painter.setBrush(App::get().brandColor);
-    painter.drawRoundedRect(QRectF(0, 0, width() * share, 8), 3, 3);
+    // A value over the maximum runs past the right edge and is cut off square there.
+    const qreal fill = static_cast<double>(m_value) / Maximum * w;
+    p.setBrush(App::get().brandColor);
+    p.drawRoundedRect(QRectF(0, top, fill, trackHeight), cornerRadius, cornerRadius);
 }

@@ -2,42 +2,77 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+
+#include "bundlepictures.h"
+
+namespace {
+constexpr qreal circleSize = 16;
+constexpr qreal tickSize = 15;
+constexpr qreal captionLeft = 20;
+} // namespace
 
 QzRadioBox::QzRadioBox(QWidget* parent) : QWidget(parent) {}
 
 void QzRadioBox::setState(bool state) {
     m_state = state;
-    update();
+    repaint();
 }
 
 void QzRadioBox::setCaption(const QString& caption) {
     m_caption = caption;
-    update();
+    repaint();
 }
 
-void QzRadioBox::mousePressEvent(QMouseEvent*) {
-    m_pressed = true;
+void QzRadioBox::setBgcolor(const QColor& colour) {
+    m_bgcolor = colour;
+    repaint();
+}
+
+void QzRadioBox::setTextColor(const QColor& colour) {
+    m_textColor = colour;
+    repaint();
+}
+
+void QzRadioBox::mousePressEvent(QMouseEvent* event) {
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
 }
 
 void QzRadioBox::mouseReleaseEvent(QMouseEvent* event) {
-    // Sliding off before letting go cancels the click.
-    const bool inside = rect().contains(event->position().toPoint());
-    if (!m_pressed || !inside) {
-        m_pressed = false;
-        return;
-    }
+    // Sliding off before letting go cancels the click: this box sets an album's approval on the
+    // service, so a press alone must not change it.
+    const QPointF at = event->position();
+    const bool inside = at.x() >= 0 && at.x() <= width() && at.y() >= 0 && at.y() <= height();
+    const bool click = m_pressed && event->button() == Qt::LeftButton && inside;
     m_pressed = false;
-    m_state = !m_state;
-    update();
+    if (!click)
+        return;
+    setState(!m_state);
+    QPointer<QzRadioBox> alive(this);
     emit valuedChanged();
+    if (alive)
+        repaint();
 }
 
 void QzRadioBox::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(0x99, 0x99, 0x99));
-    painter.drawEllipse(QRectF(1, 2, 16, 16));
-    if (m_state)
-        painter.drawText(QRectF(1, 2, 16, 16), Qt::AlignCenter, QStringLiteral("✓"));
-    painter.drawText(QRectF(22, 0, width() - 22, height()), Qt::AlignVCenter | Qt::TextSingleLine, m_caption);
+    const qreal h = height();
+    QPainter p(this);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    // A one-unit outline inside the 16-unit square, so that no edge is cut off.
+    p.setPen(QPen(m_textColor, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(0.5, (h - circleSize) / 2 + 0.5, circleSize - 1, circleSize - 1));
+    if (m_state) {
+        const QImage tick = loadBundlePicture(QStringLiteral("approvespread"));
+        if (!tick.isNull())
+            p.drawImage(QRectF(0, (h - tickSize) / 2, tickSize, tickSize), tick, QRectF(tick.rect()));
+    }
+    if (m_caption.isEmpty())
+        return;
+    QFont font(QStringLiteral("Helvatica"));
+    font.setPixelSize(11);
+    p.setFont(font);
+    p.setPen(m_textColor);
+    p.drawText(QPointF(captionLeft, (h - circleSize) / 2 + circleSize - 4), m_caption);
 }
