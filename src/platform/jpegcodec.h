@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+/// The JPEG codec on libjpeg-turbo and libexif: header reads, DCT-scaled decodes that tolerate
+/// damaged data, the Exif orientation and quality encodes. Nothing here ends the process on a bad
+/// file: libjpeg's fatal errors come back as an empty result.
+namespace jpegcodec {
+
+/// Files whose header declares more than this are refused before anything is allocated, so a
+/// header of 65000 x 65000 cannot take the machine's memory. 120 Mpx lets the 100-megapixel
+/// medium-format cameras through.
+constexpr int maxSide = 32000;
+constexpr qint64 maxPixels = 120'000'000;
+
+/// Whether a picture of this size stays within the decode bounds.
+bool withinBounds(qint64 width, qint64 height);
+
+/// What the header of a JPEG says, read without decoding.
+struct Header {
+    int width = 0;
+    int height = 0;
+    int components = 0;  ///< colour components of the frame; 1 for a greyscale file
+    int orientation = 0; ///< Exif Orientation (tag 0x0112 of IFD0); 0 when absent
+};
+
+/// Reads the header and the Exif orientation; empty when the data is not a readable JPEG.
+std::optional<Header> readHeader(const QByteArray& data);
+
+/// A decoded picture with the header it came from.
+struct Decoded {
+    QImage image;
+    Header header;
+};
+
+/// Decodes at 1/scaleDenom of the full size (1, 2, 4 or 8; other values decode at full size).
+/// Damaged scan data is tolerated (the rest of the picture comes out grey); a fatal error, a
+/// header outside the bounds or a failed allocation give an empty result.
+std::optional<Decoded> decode(const QByteArray& data, int scaleDenom);
+
+/// Encodes an opaque picture as a baseline JPEG with the quality and the density in dots per inch
+/// (JFIF density unit 1). Empty when libjpeg refuses the picture.
+std::optional<QByteArray> encode(const QImage& image, int quality, int dotsPerInch);
+
+/// The Exif orientation (tag 0x0112 of IFD0) of an APP1 Exif block; 0 when it has none.
+int exifOrientation(const QByteArray& app1Payload);
+
+} // namespace jpegcodec
