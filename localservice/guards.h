@@ -5,3 +5,7 @@
 
 /// The `testing` field that the e-mail script requires; any other value is refused with "invalid".
 inline constexpr const char* mailGuard = "qzvelbomtx";
+
+/// The `todaysdate` field that the album-deletion script requires; without it nothing is deleted
+/// and the script answers "done".
+inline constexpr const char* deleteAlbumGuard = "velbodel26";

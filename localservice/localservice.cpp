@@ -20,9 +20,11 @@
 
 #include <httplib.h>
 
+#include "certificate.h"
 #include "formdecoder.h"
 #include "localservicelog.h"
 #include "routetable.h"
+#include "samplepictures.h"
 #include "scripts.h"
 #include "servicestore.h"
 
@@ -63,8 +65,9 @@ bool isUrlEncodedForm(const httplib::Request& req) {
            equalsIgnoringCase(type.substr(0, formType.size()), std::string(formType));
 }
 
-LocalService::Request toLogged(const httplib::Request& req) {
+LocalService::Request toLogged(const httplib::Request& req, const char* scheme) {
     LocalService::Request entry;
+    entry.scheme = scheme;
     entry.method = req.method;
     entry.path = req.path;
     entry.version = req.version;
@@ -119,6 +122,10 @@ RouteTable buildRouteTable() {
     RouteTable routes;
     addAccountScripts(routes);
     addMailScripts(routes);
+    addAlbumScripts(routes);
+    addSpreadScripts(routes);
+    addCommentScripts(routes);
+    addImageHost(routes);
     return routes;
 }
 } // namespace
@@ -137,8 +144,10 @@ std::string LocalService::Request::header(const std::string& name) const {
 struct LocalService::Impl {
     explicit Impl(const QString& dir) : dataDir(dir), routes(buildRouteTable()) {}
 
-    void configure(httplib::Server& server);
-    void serve(const httplib::Request& req, httplib::Response& res);
+    void configure(httplib::Server& server, const char* scheme);
+    void serve(const httplib::Request& req, httplib::Response& res, const char* scheme);
+    /// Starts one listener's loop and waits until it runs.
+    void run(httplib::Server& server, std::thread& thread);
     /// Records the request and returns the fault that applies to it, using up one of its count.
     Fault admit(Request entry);
     /// Waits for `length`, or until stop() when there is none; true when stop() cut it short.
@@ -154,18 +163,21 @@ struct LocalService::Impl {
     std::mutex lifecycle;
     std::unique_ptr<httplib::Server> server;
     std::thread listener;
+    std::unique_ptr<httplib::SSLServer> imageServer;
+    std::thread imageListener;
 
     // Guards everything below; stopRequested wakes the handlers that pause.
     mutable std::mutex mutex;
     std::condition_variable stopRequested;
     bool stopping = false;
     int port = -1;
+    int imagePort = -1;
     bool seeded = false;
     std::deque<Request> log;
     std::map<std::string, Fault> faults;
 };
 
-void LocalService::Impl::configure(httplib::Server& srv) {
+void LocalService::Impl::configure(httplib::Server& srv, const char* scheme) {
     // httplib owns what this returns; its interface leaves no way around the bare new.
     srv.new_task_queue = [] { return new httplib::ThreadPool(workerCount); };
     srv.set_keep_alive_timeout(keepAliveSeconds);
@@ -176,9 +188,21 @@ void LocalService::Impl::configure(httplib::Server& srv) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
-    const auto handler = [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); };
+    const auto handler = [this, scheme](const httplib::Request& req, httplib::Response& res) {
+        serve(req, res, scheme);
+    };
     srv.Get(".*", handler);
-    srv.Post(".*", handler);
+    // httplib answers 413 to a url-encoded body over 8 KiB before a plain handler runs, and a
+    // spread upload is far larger; a handler that reads the body itself has no such limit.
+    srv.Post(".*", [this, scheme](const httplib::Request& req, httplib::Response& res,
+                                  const httplib::ContentReader& reader) {
+        httplib::Request full = req;
+        reader([&full](const char* data, size_t length) {
+            full.body.append(data, length);
+            return true;
+        });
+        serve(full, res, scheme);
+    });
     srv.Put(".*", handler);
     srv.Patch(".*", handler);
     srv.Delete(".*", handler);
@@ -188,7 +212,17 @@ void LocalService::Impl::configure(httplib::Server& srv) {
 LocalService::Fault LocalService::Impl::admit(Request entry) {
     std::lock_guard lock(mutex);
     Fault fault;
-    if (const auto it = faults.find(entry.path); it != faults.end()) {
+    auto it = faults.find(entry.path);
+    if (it == faults.end()) {
+        // The longest folder fault that covers the path, so "/datalocked/17/" beats "/datalocked/".
+        for (auto folder = faults.begin(); folder != faults.end(); ++folder) {
+            const std::string& key = folder->first;
+            if (!key.empty() && key.back() == '/' && entry.path.rfind(key, 0) == 0 &&
+                (it == faults.end() || key.size() > it->first.size()))
+                it = folder;
+        }
+    }
+    if (it != faults.end()) {
         fault = it->second;
         if (it->second.count > 0 && --it->second.count == 0)
             faults.erase(it);
@@ -227,8 +261,8 @@ void LocalService::Impl::sendSlowly(httplib::Response& res, const ScriptReply& r
                              });
 }
 
-void LocalService::Impl::serve(const httplib::Request& req, httplib::Response& res) {
-    Request entry = toLogged(req);
+void LocalService::Impl::serve(const httplib::Request& req, httplib::Response& res, const char* scheme) {
+    Request entry = toLogged(req, scheme);
     qCDebug(lcLocalService).noquote() << QString::fromStdString(entry.method)
                                       << QString::fromStdString(entry.path) << entry.body.size() << "bytes";
     // Logged before the fault acts, so a test can see a request that is being held silent.
@@ -267,6 +301,20 @@ LocalService::~LocalService() {
     stop();
 }
 
+void LocalService::Impl::run(httplib::Server& srv, std::thread& thread) {
+    thread = std::thread([&srv] { srv.listen_after_bind(); });
+    // httplib's stop() does nothing before the loop runs, so stop() right after start() would hang.
+    const auto deadline = std::chrono::steady_clock::now() + listenWait;
+    while (!srv.is_running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+namespace {
+int bindTo(httplib::Server& server, int port) {
+    return port == 0 ? server.bind_to_any_port(loopback) : (server.bind_to_port(loopback, port) ? port : -1);
+}
+} // namespace
+
 int LocalService::start(int port) {
     Impl& d = *m_impl;
     std::lock_guard life(d.lifecycle);
@@ -276,35 +324,48 @@ int LocalService::start(int port) {
         qCWarning(lcLocalService) << "cannot create the data folder" << d.dataDir;
         return -1;
     }
+    if (!Certificate::ensure(d.dataDir))
+        return -1;
     bool seeded = false;
     if (!d.store.isOpen()) {
-        const auto opened = d.store.open(databasePath().toStdString());
+        const auto opened = d.store.open(d.dataDir, databaseFileName);
         if (opened == ServiceStore::OpenResult::Failed)
             return -1;
         seeded = opened == ServiceStore::OpenResult::Seeded;
     }
 
     auto server = std::make_unique<httplib::Server>();
-    d.configure(*server);
-    const int bound =
-        port == 0 ? server->bind_to_any_port(loopback) : (server->bind_to_port(loopback, port) ? port : -1);
+    d.configure(*server, "http");
+    const int bound = bindTo(*server, port);
     if (bound <= 0) {
         qCWarning(lcLocalService) << "cannot listen on port" << port;
+        return -1;
+    }
+    const QDir data(d.dataDir);
+    auto imageServer = std::make_unique<httplib::SSLServer>(
+        QFile::encodeName(data.filePath(Certificate::certificateFileName)).constData(),
+        QFile::encodeName(data.filePath(Certificate::keyFileName)).constData());
+    if (!imageServer->is_valid()) {
+        qCWarning(lcLocalService) << "cannot load the image host's certificate from" << d.dataDir;
+        return -1;
+    }
+    d.configure(*imageServer, "https");
+    const int imageBound = bindTo(*imageServer, port == 0 ? 0 : port + 1);
+    if (imageBound <= 0) {
+        qCWarning(lcLocalService) << "cannot listen on port" << port + 1 << "for the image host";
         return -1;
     }
     {
         std::lock_guard lock(d.mutex);
         d.stopping = false;
         d.port = bound;
+        d.imagePort = imageBound;
         d.seeded = seeded;
     }
-    httplib::Server* srv = server.get();
     d.server = std::move(server);
-    d.listener = std::thread([srv] { srv->listen_after_bind(); });
-    // httplib's stop() does nothing before the loop runs, so stop() right after start() would hang.
-    const auto deadline = std::chrono::steady_clock::now() + listenWait;
-    while (!srv->is_running() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    d.imageServer = std::move(imageServer);
+    d.run(*d.server, d.listener);
+    d.run(*d.imageServer, d.imageListener);
     return bound;
 }
 
@@ -319,15 +380,33 @@ void LocalService::stop() {
     }
     d.stopRequested.notify_all();
     d.server->stop();
+    d.imageServer->stop();
     d.listener.join();
+    d.imageListener.join();
     d.server.reset();
+    d.imageServer.reset();
     std::lock_guard lock(d.mutex);
     d.port = -1;
+    d.imagePort = -1;
 }
 
 int LocalService::port() const {
     std::lock_guard lock(m_impl->mutex);
     return m_impl->port;
+}
+
+int LocalService::imagePort() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->imagePort;
+}
+
+QString LocalService::imageBaseUrl() const {
+    const int image = imagePort();
+    return image < 0 ? QString() : QStringLiteral("https://%1:%2").arg(loopback).arg(image);
+}
+
+QString LocalService::certificatePath() const {
+    return QDir(m_impl->dataDir).filePath(Certificate::certificateFileName);
 }
 
 QString LocalService::baseUrl() const {
@@ -381,4 +460,59 @@ std::vector<LocalService::Mail> LocalService::outbox() const {
 long long LocalService::adminIdOf(const std::string& email) const {
     const auto account = m_impl->store.accountByEmail(email);
     return account ? account->id : -1;
+}
+
+long long LocalService::addSampleAlbum(const std::string& email, const std::string& name, int spreadCount,
+                                       int width, int height) {
+    const auto account = m_impl->store.accountByEmail(email);
+    if (!account)
+        return -1;
+    AlbumRow album;
+    album.adminId = account->id;
+    album.name = name;
+    album.clientName = "Sample Client";
+    album.clientEmail = "client@velbo.test";
+    album.clientPasscode = "client-pass";
+    const long long albumId = m_impl->store.addAlbum(album);
+    if (albumId < 0 || spreadCount <= 0)
+        return albumId;
+    const QSize size(width, height);
+    const auto jpegs = SamplePictures::renderMany(1, spreadCount, size);
+    std::vector<ServiceStore::NewSpread> spreads;
+    spreads.reserve(jpegs.size());
+    for (size_t i = 0; i < jpegs.size(); ++i)
+        spreads.push_back({jpegs[i], width, height, static_cast<double>(i + 1), false});
+    if (m_impl->store.addSpreads(albumId, spreads).size() != spreads.size())
+        return -1;
+    return albumId;
+}
+
+long long LocalService::addCommentTo(long long spreadId, const std::string& author, const std::string& text) {
+    return m_impl->store.addComment(spreadId, author, text);
+}
+
+std::vector<LocalService::AlbumRow> LocalService::albumsOf(const std::string& email) const {
+    const auto account = m_impl->store.accountByEmail(email);
+    return account ? m_impl->store.albumsOf(account->id) : std::vector<AlbumRow>();
+}
+
+std::vector<LocalService::SpreadRow> LocalService::spreadsOf(long long albumId) const {
+    return m_impl->store.spreadsOf(albumId);
+}
+
+std::vector<LocalService::CommentRow> LocalService::commentsOf(long long spreadId) const {
+    return m_impl->store.commentsOf(spreadId);
+}
+
+QByteArray LocalService::spreadJpeg(long long spreadId) const {
+    return m_impl->store.picture(spreadId);
+}
+
+std::string LocalService::spreadPicturePath(long long spreadId) const {
+    const auto spread = m_impl->store.spread(spreadId);
+    const auto album = spread ? m_impl->store.album(spread->albumId) : std::nullopt;
+    if (!album)
+        return {};
+    return "/datalocked/" + std::to_string(album->adminId) + "/" + std::to_string(album->id) + "/" +
+           std::to_string(spreadId) + ".jpg";
 }

@@ -24,6 +24,7 @@ public:
         std::multimap<std::string, std::string> headers;
         std::string field(const std::string& key) const; ///< first value, or ""
         std::string version;                             ///< "HTTP/1.0", "HTTP/1.1"
+        std::string scheme;                              ///< "http", or "https" on the image host's port
         /// First value of a header, its name compared without regard to case, or "".
         std::string header(const std::string& name) const;
     };
@@ -46,7 +47,8 @@ public:
         Drop,        ///< close the connection without a body
         ServerError, ///< status 500 with an HTML page
     };
-    /// A fault stays on its path until cleared, or for `count` requests when count > 0.
+    /// A fault stays on its path until cleared, or for `count` requests when count > 0. A path that
+    /// ends with "/" (such as "/datalocked/") covers every path under it that has no fault of its own.
     /// Silence, Drop and ServerError answer without running the script; Silence with 0 ms lasts
     /// until stop(), and ends by closing the connection with nothing sent.
     struct Fault {
@@ -65,10 +67,14 @@ public:
     LocalService& operator=(const LocalService&) = delete;
 
     /// Opens (and on first use seeds) the data folder and starts serving on 127.0.0.1:port in a
-    /// background thread; port 0 picks a free one. Returns the bound port, or -1 on failure.
+    /// background thread; port 0 picks a free one. The image host listens with HTTPS on port + 1,
+    /// or on a free port of its own when port is 0; every path answers on both. Returns the bound
+    /// HTTP port, or -1 on failure.
     int start(int port = 0);
     void stop();
     int port() const;
+    /// The image host's HTTPS port, or -1 when stopped.
+    int imagePort() const;
     /// "http://127.0.0.1:<port>"
     QString baseUrl() const;
     /// Whether the last start() found an empty data folder and seeded it.
@@ -105,7 +111,7 @@ public:
         std::string clientName;
         std::string clientEmail;
         std::string clientPasscode;
-        std::string approved;  ///< the approval status text the approval scripts keep
+        std::string approved; ///< the approval status text the approval scripts keep
         bool dravko = false;
     };
     struct CommentRow {
@@ -116,16 +122,20 @@ public:
         std::string author;
         std::string text;
     };
-    /// A new album of spreadCount generated JPEG spreads (width x height) for the account; returns its id.
-    long long addSampleAlbum(const std::string& email, const std::string& name, int spreadCount, int width = 2048,
-                             int height = 1024);
+    /// A new album of spreadCount generated JPEG spreads (width x height) for the account, each
+    /// showing its number from 1; returns its id, or -1 when there is no such account.
+    long long addSampleAlbum(const std::string& email, const std::string& name, int spreadCount,
+                             int width = 2048, int height = 1024);
+    /// A comment dated now; returns its id, or -1 when there is no such spread.
     long long addCommentTo(long long spreadId, const std::string& author, const std::string& text);
     std::vector<AlbumRow> albumsOf(const std::string& email) const;
     /// The album's spreads in display order.
     std::vector<SpreadRow> spreadsOf(long long albumId) const;
     std::vector<CommentRow> commentsOf(long long spreadId) const;
-    /// The stored JPEG of a spread, as the image host serves it.
+    /// The stored JPEG of a spread, as the image host serves it; empty when there is none.
     QByteArray spreadJpeg(long long spreadId) const;
+    /// "/datalocked/<adminid>/<albumid>/<spreadid>.jpg", the picture's path on the image host.
+    std::string spreadPicturePath(long long spreadId) const;
     /// "https://127.0.0.1:<port>": the image host (HTTPS, self-signed); empty until started.
     QString imageBaseUrl() const;
     /// The image host's certificate (PEM), for VELBO_CA_FILE.

@@ -70,7 +70,10 @@ int main(int argc, char** argv) {
         std::cout << "Created a new data folder: " << options.dataDir.toStdString() << "\n";
     std::cout << "Sample account: e-mail " << LocalService::sampleEmail << ", password "
               << LocalService::samplePassword << "\n"
-              << "Serving at " << service.baseUrl().toStdString() << " (Ctrl-C stops)" << std::endl;
+              << "Scripts at " << service.baseUrl().toStdString() << "\n"
+              << "Images at " << service.imageBaseUrl().toStdString() << " (certificate "
+              << service.certificatePath().toStdString() << ")\n"
+              << "Ctrl-C stops." << std::endl;
 
     int received = 0;
     sigwait(&stopSignals, &received);

@@ -31,9 +31,12 @@ using Script = std::function<ScriptReply(const ScriptCall&)>;
 class RouteTable final {
 public:
     void add(const std::string& path, Script script);
-    /// The script for an exact path, or nullptr.
+    /// A script for every path that starts with prefix (the image host's folders).
+    void addPrefix(const std::string& prefix, Script script);
+    /// The script for an exact path, else the one of the longest matching prefix, or nullptr.
     const Script* find(const std::string& path) const;
 
 private:
     std::map<std::string, Script> m_scripts;
+    std::map<std::string, Script> m_prefixes;
 };

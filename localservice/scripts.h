@@ -8,3 +8,11 @@ class RouteTable;
 void addAccountScripts(RouteTable& routes);
 /// The e-mail scripts, whose mail goes to the outbox.
 void addMailScripts(RouteTable& routes);
+/// The album list, album deletion, approval and availability.
+void addAlbumScripts(RouteTable& routes);
+/// The spread list, uploads, replacements, renumbering and deletion.
+void addSpreadScripts(RouteTable& routes);
+/// Reading and posting comments.
+void addCommentScripts(RouteTable& routes);
+/// The image host's "/datalocked/<adminid>/<albumid>/<spreadid>.jpg" pictures.
+void addImageHost(RouteTable& routes);

@@ -20,5 +20,6 @@ done
 export VELBO_SERVICE_URL="http://127.0.0.1:$port"
 export VELBO_IMAGE_URL="https://127.0.0.1:$((port + 1))"
 export VELBO_WEB_URL="http://127.0.0.1:$port/albums/"
-[ -f "$data/cert.pem" ] && export VELBO_CA_FILE="$data/cert.pem"
+# The service makes its certificate before it listens, so it is there once the port answers.
+export VELBO_CA_FILE="$data/cert.pem"
 build/src/velbo "$@"

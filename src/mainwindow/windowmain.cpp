@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
@@ -15,6 +17,7 @@
 #include "httpcoresocket.h"
 #include "imagebrowser.h"
 #include "mainmenubar.h"
+#include "moduleimage.h"
 #include "preferences.h"
 #include "qzprogressbar.h"
 #include "qzradiobox.h"
@@ -108,6 +111,12 @@ void WindowMain::buildLayout() {
     TextFieldComment->setObjectName(QStringLiteral("TextFieldComment"));
     commentPane->addWidget(HTMLViewer1, 1);
     commentPane->addWidget(TextFieldComment);
+    QzButton2 = new QPushButton(QStringLiteral("Send"), page);
+    QzButton2->setObjectName(QStringLiteral("QzButton2"));
+    commentPane->addWidget(QzButton2);
+    QzButtonDeleteSpread = new QPushButton(QStringLiteral("Delete Spread"), page);
+    QzButtonDeleteSpread->setObjectName(QStringLiteral("QzButtonDeleteSpread"));
+    toolRow->addWidget(QzButtonDeleteSpread);
     middle->addWidget(CanvasPreview, 1);
     middle->addLayout(commentPane);
     layout->addLayout(middle, 1);
@@ -135,8 +144,24 @@ void WindowMain::buildLayout() {
 
     ImageBrowser1 = new ImageBrowser(page);
     ImageBrowser1->setObjectName(QStringLiteral("ImageBrowser1"));
-    ImageBrowser1->setFixedHeight(140);
+    ImageBrowser1->setFixedHeight(125);
+    ImageBrowser1->cellWidth = 2 * ImageBrowser1->height();
+    ImageBrowser1->dropIndicator = -1;
     layout->addWidget(ImageBrowser1);
+    ScrollBar1 = new QScrollBar(Qt::Horizontal, page);
+    ScrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
+    ScrollBar1->setMinimum(0);
+    ScrollBar1->setSingleStep(1);
+    ScrollBar1->hide();
+    layout->addWidget(ScrollBar1);
+    // The scroll bar is the only way the strip's position is set from outside.
+    connect(ScrollBar1, &QScrollBar::valueChanged, ImageBrowser1, &ImageBrowser::setScrollValue);
+    connect(ImageBrowser1, &ImageBrowser::ChangeScroll, ScrollBar1, &QScrollBar::setValue);
+    connect(ImageBrowser1, &ImageBrowser::ScrollMaxChange, ScrollBar1, [this](int maximum) {
+        ScrollBar1->setMaximum(std::max(0, maximum));
+        ScrollBar1->setPageStep(std::max(1, ImageBrowser1->width()));
+        ScrollBar1->setVisible(maximum > 0);
+    });
 
     Canvas1 = new QWidget(page);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
@@ -156,9 +181,13 @@ void WindowMain::centreOnScreen() {
 }
 
 void WindowMain::Open() {
+    ModuleImage::setRetina(devicePixelRatioF() >= 2 ? 2 : 1);
     userEmail = App::get().prefs->getValue(QStringLiteral("email"));
     userPass = Globals::PWencryption(App::get().prefs->getValue(QStringLiteral("password")),
                                      QStringLiteral("decrypt"));
-    if (!userEmail.isEmpty() && !userPass.isEmpty())
-        LogIntoVelbo(false);
+    if (!userEmail.isEmpty() && !userPass.isEmpty() && LogIntoVelbo(false)) {
+        LoadUser();
+        return;
+    }
+    ShowMainPageStuff(true);
 }

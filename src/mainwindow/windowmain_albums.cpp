@@ -1,4 +1,211 @@
-// The album list and the album-level requests.
+// The album list, the album selector and the album-level requests.
+#include <QLabel>
+#include <QProgressBar>
+#include <QTextBrowser>
+
+#include "albums.h"
+#include "app.h"
+#include "httpcoresocket.h"
+#include "imagebrowser.h"
+#include "msgboxvelbowindow.h"
+#include "qzradiobox.h"
+#include "qztextfield.h"
+#include "system.h"
 #include "windowmain.h"
 
-void WindowMain::connectAlbumHandlers() {}
+namespace {
+const QString connectionMessage = QStringLiteral("We didn't hear back in time, Please check your Connection");
+
+/// The empty-account placard over the album page, from under the brand strip to the bottom.
+void showEmptyAccountPlacard(WindowMain& window) {
+    QWidget* placard = window.Canvas1;
+    QWidget* page = placard->parentWidget();
+    const int top = window.Rectangle1->y() + window.Rectangle1->height();
+    placard->setGeometry(0, top, page->width(), page->height() - top);
+    placard->setFocusPolicy(Qt::StrongFocus);
+    placard->show();
+    placard->raise();
+    placard->setFocus();
+}
+
+QList<QWidget*> albumPageControls(const WindowMain& window) {
+    return {window.CanvasStylePopup, window.CanvasPreview, window.HTMLViewer1,
+            window.TextFieldComment, window.ImageBrowser1, window.QzRadioBox1};
+}
+
+/// Makes the album page match the current album after the list changed under it.
+void showCurrentAlbum(WindowMain& window) {
+    if (window.currentAlbum) {
+        window.loadAlbum();
+        return;
+    }
+    window.ThreadLoadAlbum.kill();
+    window.TimerLoadAlbum.setMode(Timer::Mode::Off);
+    window.currentSpread.reset();
+    window.ImageBrowser1->ClearSelection();
+    window.ImageBrowser1->cells.clear();
+    window.ImageBrowser1->drawBuffer();
+    window.ProgressWheel1->hide();
+    window.hideProgress();
+    window.CanvasPreview->repaint();
+    window.ShowMainPageStuff(true);
+}
+} // namespace
+
+void WindowMain::connectAlbumHandlers() {
+    ThreadLoadAlbum.Run = [this] { ThreadLoadAlbum_Run(); };
+    connect(&TimerLoadAlbum, &Timer::Action, this, &WindowMain::TimerLoadAlbum_Action);
+    connect(SocketGetApproval, &HTTPCoreSocket::Done, this, &WindowMain::SocketGetApproval_Done);
+    connect(QzRadioBox1, &QzRadioBox::valuedChanged, this, &WindowMain::QzRadioBox1_valuedChanged);
+}
+
+void WindowMain::loadAlbums() {
+    userAlbums.clear();
+    const AlbumListReply reply =
+        requestAlbums(SocketVelboGetAlbums, userId, requestTimeout(Endpoints::albumsTimeout));
+    if (reply.kind == AlbumListReply::Kind::NoAlbums) {
+        showEmptyAccountPlacard(*this);
+    } else {
+        Canvas1->hide();
+        if (reply.kind == AlbumListReply::Kind::Error)
+            App::get().MsgBoxVelbo(QStringLiteral("Error loading comments."), false, true);
+        userAlbums = reply.albums;
+    }
+    if (!currentAlbum)
+        return;
+    // The album on show stays the same object when the service still lists it, so its loaded
+    // spreads and the strip stay in step; when it is gone, the first album (or none) takes over.
+    for (AlbumPtr& listed : userAlbums) {
+        if (listed->albumid != currentAlbum->albumid)
+            continue;
+        currentAlbum->albumname = listed->albumname;
+        currentAlbum->clientname = listed->clientname;
+        currentAlbum->clientemail = listed->clientemail;
+        currentAlbum->clientpasscode = listed->clientpasscode;
+        currentAlbum->AOrvaneAlbum = listed->AOrvaneAlbum;
+        listed = currentAlbum;
+        return;
+    }
+    currentAlbum = userAlbums.isEmpty() ? nullptr : userAlbums.first();
+}
+
+void WindowMain::deleteAlbum() {
+    if (Loading()) {
+        beep();
+        return;
+    }
+    if (!currentAlbum) {
+        App::get().MsgBoxVelbo(QStringLiteral("Please select an album first"), false, true);
+        return;
+    }
+    MsgBoxVelboWindow question(QStringLiteral("Are you sure you want to delete the album \"") +
+                                   currentAlbum->albumname + QStringLiteral("\" from Velbo?"),
+                               true, true, this);
+    question.ShowModal();
+    if (!question.result)
+        return;
+    if (currentAlbum->albumid < 1 || userId < 1)
+        return;
+
+    const AlbumPtr deleted = currentAlbum;
+    const DeleteAlbumReply reply = requestDeleteAlbum(SocketVelboDeleteAlbum, userId, deleted->albumid,
+                                                      requestTimeout(Endpoints::deleteAlbumTimeout));
+    switch (reply.kind) {
+    case DeleteAlbumReply::Kind::NotAuthorized:
+        App::get().MsgBoxVelbo(QStringLiteral("Not authorized"), false, true);
+        return;
+    case DeleteAlbumReply::Kind::Completed:
+        App::get().MsgBoxVelbo(QStringLiteral("Album removed from Velbo"), false, true);
+        loadAlbums();
+        if (!userAlbums.isEmpty())
+            currentAlbum = userAlbums.first();
+        showCurrentAlbum(*this);
+        return;
+    case DeleteAlbumReply::Kind::Nothing:
+        App::get().MsgBoxVelbo(QStringLiteral("Album removed from Velbo"), false, true);
+        break;
+    case DeleteAlbumReply::Kind::Empty:
+        // No reply says nothing about the album; the reload below shows whether it is gone.
+        App::get().MsgBoxVelbo(connectionMessage, false, true);
+        break;
+    case DeleteAlbumReply::Kind::Other:
+        App::get().MsgBoxVelbo(reply.reply, false, true);
+        break;
+    }
+    loadAlbums();
+    if (currentAlbum != deleted)
+        showCurrentAlbum(*this);
+}
+
+bool WindowMain::UpdateApprovalOnServerNew(qint64 albumid, bool approved) {
+    if (albumid < 1)
+        return false;
+    FormClient client;
+    const ApprovalSetReply reply =
+        requestAlbumApprovalSet(client, albumid, approved, requestTimeout(Endpoints::approveAlbumTimeout));
+    switch (reply.kind) {
+    case ApprovalSetReply::Kind::Stored:
+        return true;
+    case ApprovalSetReply::Kind::Refused:
+        plainAlert(QStringLiteral("It seems we couldn't post the approval on Velbo, please try again."));
+        return false;
+    case ApprovalSetReply::Kind::Error:
+        plainAlert(reply.reply);
+        return false;
+    }
+    return false;
+}
+
+void WindowMain::makeAlbumAvailable() {
+    if (!currentAlbum)
+        return;
+    requestMakeAlbumAvailable(SocketVelboMakeAlbumAvailable, userId, currentAlbum->albumid,
+                              requestTimeout(Endpoints::makeAlbumAvailableTimeout));
+}
+
+void WindowMain::UpdateApprovalOnServer(qint64 albumid, qint64 spreadnumber, bool approved) {
+    if (spreadnumber < 1 || albumid < 1)
+        return;
+    SocketVelboApproveSpread.close();
+    requestSpreadApprovalSet(SocketVelboApproveSpread, albumid, spreadnumber, approved,
+                             requestTimeout(Endpoints::approveSpreadTimeout));
+    SocketVelboApproveSpread.close();
+}
+
+void WindowMain::selectAlbum(int index) {
+    if (index < 0 || index >= userAlbums.size())
+        return;
+    if (Loading()) {
+        SocketVelboGetAlbums.close();
+        SocketVelboGetComments.close();
+        ThreadLoadAlbum.kill();
+        TimerLoadAlbum.setMode(Timer::Mode::Off);
+    }
+    currentAlbum = userAlbums[index];
+    loadAlbum();
+}
+
+void WindowMain::QzRadioBox1_valuedChanged() {
+    const AlbumPtr theAlbum = currentAlbum;
+    if (!theAlbum) {
+        QzRadioBox1->setState(!QzRadioBox1->state());
+        return;
+    }
+    const bool previous = theAlbum->approved;
+    theAlbum->approved = QzRadioBox1->state();
+    if (UpdateApprovalOnServerNew(theAlbum->albumid, theAlbum->approved))
+        return;
+    // The service did not take it, so the album and the box go back to what the service holds.
+    theAlbum->approved = previous;
+    if (theAlbum == currentAlbum)
+        QzRadioBox1->setState(previous);
+}
+
+void WindowMain::ShowMainPageStuff(bool show) {
+    for (QWidget* control : albumPageControls(*this))
+        control->setVisible(show);
+    if (show && userAlbums.isEmpty())
+        showEmptyAccountPlacard(*this);
+    else
+        Canvas1->hide();
+}

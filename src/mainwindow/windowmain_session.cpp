@@ -1,7 +1,10 @@
 // Sign-in and sign-out of the photographer.
 #include <QLabel>
+#include <QProgressBar>
 
 #include "app.h"
+#include "imagebrowser.h"
+#include "preferences.h"
 #include "signin.h"
 #include "system.h"
 #include "windowmain.h"
@@ -9,7 +12,8 @@
 bool WindowMain::LogIntoVelbo(bool showErrors) {
     if (isLoggedInUser)
         return true;
-    const SignInReply reply = requestSignIn(SocketVelboAuth, userEmail, userPass, 30);
+    const SignInReply reply =
+        requestSignIn(SocketVelboAuth, userEmail, userPass, requestTimeout(Endpoints::signInTimeout));
     switch (reply.kind) {
     case SignInReply::Kind::WrongCredentials:
         if (showErrors)
@@ -33,4 +37,55 @@ bool WindowMain::LogIntoVelbo(bool showErrors) {
         isLoggedInUser = true;
     }
     return isLoggedInUser;
+}
+
+void WindowMain::LoadUser() {
+    currentAlbum.reset();
+    currentSpread.reset();
+    loadAlbums();
+    LoadUserName();
+    if (!userAlbums.isEmpty())
+        currentAlbum = userAlbums.first();
+    ShowMainPageStuff(true);
+    loadAlbum();
+}
+
+void WindowMain::LoadUserName() {
+    if (userEmail.isEmpty())
+        return;
+    FormClient client;
+    const auto name = requestUserName(client, userEmail, requestTimeout(Endpoints::userNameTimeout));
+    if (!name)
+        return;
+    firstname = *name;
+    App::get().prefs->replaceAllPhotographerNameTags(firstname);
+}
+
+void WindowMain::Logoff() {
+    Preferences& prefs = *App::get().prefs;
+    prefs.DeleteValue(QStringLiteral("email"));
+    prefs.DeleteValue(QStringLiteral("password"));
+    prefs.save();
+
+    isLoggedInUser = false;
+    userId = -1;
+    userEmail.clear();
+    userPass.clear();
+
+    userAlbums.clear();
+    currentAlbum.reset();
+    currentSpread.reset();
+    CanvasPreview->repaint();
+
+    ThreadLoadAlbum.kill();
+    TimerLoadAlbum.setMode(Timer::Mode::Off);
+    // A load cut short here never reaches its last spread, so its progress would stay up and
+    // keep Loading() true for good.
+    ProgressWheel1->hide();
+    hideProgress();
+
+    ImageBrowser1->cells.clear();
+    ImageBrowser1->drawBuffer();
+    LabelUser->setText(QStringLiteral("Not Logged In"));
+    ShowMainPageStuff(true);
 }

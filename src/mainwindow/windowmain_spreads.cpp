@@ -1,4 +1,365 @@
-// Spread upload, replacement, renumbering, moves and deletion.
+// Spread upload, replacement, renumbering, moves and deletion, and the strip's handlers.
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTextBrowser>
+
+#include "app.h"
+#include "commentpage.h"
+#include "deletespread.h"
+#include "imagebrowser.h"
+#include "msgboxvelbowindow.h"
+#include "qzprogressbar.h"
+#include "qztextfield.h"
+#include "sizerule.h"
+#include "spreadops.h"
+#include "system.h"
 #include "windowmain.h"
 
-void WindowMain::connectSpreadHandlers() {}
+namespace {
+const QString noConnectionMessage =
+    QStringLiteral("We didn't hear back in time, Please check your Connection");
+const QString unableToMoveMessage = QStringLiteral("Unable to move spread");
+const QString unableToReorderMessage = QStringLiteral("We were unable to reorder the spreads");
+} // namespace
+
+void WindowMain::connectSpreadHandlers() {
+    connect(ImageBrowser1, &ImageBrowser::CellSelected, this, &WindowMain::ImageBrowser1_CellSelected);
+    connect(ImageBrowser1, &ImageBrowser::spreadDeleted, this, &WindowMain::ImageBrowser1_spreadDeleted);
+    ImageBrowser1->spreadInserted = [this](int index, const SpreadPtr& spread) {
+        return ImageBrowser1_spreadInserted(index, spread);
+    };
+    ImageBrowser1->spreadReplaced = [this](int index, const SpreadPtr& spread) {
+        return ImageBrowser1_spreadReplaced(index, spread);
+    };
+    ImageBrowser1->spreadReordered = [this](int fromIndex, int toIndex) {
+        return ImageBrowser1_spreadReordered(fromIndex, toIndex);
+    };
+    connect(QzButton2, &QPushButton::clicked, this, &WindowMain::QzButton2_action);
+    connect(QzButtonDeleteSpread, &QPushButton::clicked, this, &WindowMain::deleteSpread);
+    TextFieldComment->installEventFilter(this);
+    // The poll runs for the window's life and does nothing until someone is signed in.
+    connect(&TimerCheckForComments, &Timer::Action, this, &WindowMain::TimerCheckForComments_Action);
+    TimerCheckForComments.setMode(Timer::Mode::Multiple);
+}
+
+bool WindowMain::ImageBrowser1_spreadInserted(int index, const SpreadPtr& spread) {
+    // The album in memory is still being filled; a change now would race the load.
+    if (Loading()) {
+        beep();
+        return false;
+    }
+    LabelProgress->setText(QStringLiteral("Inserting Spread..."));
+    QzProgressBar1->setValue(5);
+    QzProgressBar1->show();
+    LabelProgress->show();
+    return addSpread(index, spread);
+}
+
+bool WindowMain::ImageBrowser1_spreadReplaced(int index, const SpreadPtr& spread) {
+    if (Loading()) {
+        beep();
+        return false;
+    }
+    LabelProgress->setText(QStringLiteral("Replacing Spread..."));
+    QzProgressBar1->setValue(50);
+    QzProgressBar1->show();
+    LabelProgress->show();
+    bool replaced = false;
+    if (testInsertedSpread(spread, index, true))
+        replaced = replaceSpreadOnServer(spread);
+    if (replaced && currentSpread && currentSpread->order == spread->order) {
+        currentSpread->pic = spread->pic;
+        CanvasPreview->repaint();
+    }
+    hideProgress();
+    return replaced;
+}
+
+bool WindowMain::ImageBrowser1_spreadReordered(int fromIndex, int toIndex) {
+    if (Loading()) {
+        beep();
+        return false;
+    }
+    return moveSpread(fromIndex, toIndex, nullptr);
+}
+
+void WindowMain::ImageBrowser1_spreadDeleted(int, const SpreadPtr&) {
+    deleteSpread();
+}
+
+int WindowMain::currentAlbumHeight() const {
+    if (!currentAlbum)
+        return -1;
+    QList<QSize> sizes;
+    sizes.reserve(currentAlbum->spreads.size());
+    for (const SpreadPtr& entry : currentAlbum->spreads)
+        sizes.append(entry && !entry->pic.isNull() ? entry->pic.size() : QSize());
+    return SizeRule::albumSpreadHeight(sizes);
+}
+
+bool WindowMain::testInsertedSpread(const SpreadPtr& newSpread, int index, bool replacing) {
+    if (!newSpread || newSpread->pic.isNull() || !currentAlbum)
+        return false;
+    QList<QSize> sizes;
+    sizes.reserve(currentAlbum->spreads.size());
+    for (const SpreadPtr& entry : currentAlbum->spreads)
+        sizes.append(entry && !entry->pic.isNull() ? entry->pic.size() : QSize());
+    SizeRule::Verdict verdict = SizeRule::judge(sizes, newSpread->pic.image(), index, replacing);
+    switch (verdict.kind) {
+    case SizeRule::Verdict::Kind::AlbumInconsistent:
+        App::get().MsgBoxVelbo(SizeRule::albumInconsistentMessage, false, true);
+        return false;
+    case SizeRule::Verdict::Kind::SizeMismatch:
+        App::get().MsgBoxVelbo(SizeRule::sizeMismatchMessage, false, true);
+        return false;
+    case SizeRule::Verdict::Kind::Padded:
+        newSpread->pic = verdict.padded;
+        return true;
+    case SizeRule::Verdict::Kind::Accepted:
+        return true;
+    }
+    return false;
+}
+
+bool WindowMain::addSpread(int index, const SpreadPtr& newSpread) {
+    if (!currentAlbum || index < 0 || index > currentAlbum->spreads.size()) {
+        hideProgress();
+        return false;
+    }
+    if (!newSpread)
+        return false;
+    if (!testInsertedSpread(newSpread, index, false)) {
+        hideProgress();
+        return false;
+    }
+    const AlbumPtr target = currentAlbum;
+    target->spreads.insert(index, newSpread);
+    reIndexCurrentAlbum();
+    const qint64 idBefore = newSpread->id;
+    if (addSpreadOnServer(newSpread, false)) {
+        hideProgress();
+        return true;
+    }
+    App::get().MsgBoxVelbo(unableToMoveMessage, false, true);
+    hideProgress();
+    const bool uploaded = newSpread->id != idBefore && newSpread->id > 0;
+    if (!uploaded) {
+        // The strip adds no cell on false, so the album must lose the spread again to match it.
+        target->spreads.removeOne(newSpread);
+        if (target == currentAlbum)
+            reIndexCurrentAlbum();
+        return false;
+    }
+    // The service holds the spread but not the order we meant: show what it really has.
+    if (target == currentAlbum)
+        loadAlbum();
+    return false;
+}
+
+bool WindowMain::addSpreadOnServer(const SpreadPtr& newSpread, bool skipRenumber) {
+    if (!currentAlbum || !newSpread)
+        return false;
+    const qint64 albumId = currentAlbum->albumid;
+    const SpreadUpload upload{albumId, newSpread->pic.image(), newSpread->order, userId};
+    const AddSpreadReply reply =
+        requestAddSpread(SocketVelboAddSpread, upload, requestTimeout(Endpoints::addSpreadTimeout));
+    switch (reply.kind) {
+    case AddSpreadReply::Kind::NotUploaded:
+        App::get().MsgBoxVelbo(
+            QStringLiteral("Sorry, the spread wasn't uploaded, please try uploading again."), false, true);
+        return false;
+    case AddSpreadReply::Kind::Other:
+        App::get().MsgBoxVelbo(reply.reply, false, true);
+        return false;
+    case AddSpreadReply::Kind::Empty:
+        App::get().MsgBoxVelbo(noConnectionMessage, false, true);
+        return false;
+    case AddSpreadReply::Kind::Added:
+        break;
+    }
+    newSpread->id = reply.spreadId;
+    newSpread->albumid = albumId;
+    if (skipRenumber)
+        return true;
+    return reIndexAlbumOnServer2();
+}
+
+bool WindowMain::replaceSpreadOnServer(const SpreadPtr& changedSpread) {
+    if (!currentAlbum || !changedSpread)
+        return false;
+    const SpreadUpload upload{currentAlbum->albumid, changedSpread->pic.image(), changedSpread->order,
+                              userId};
+    return requestReplaceSpread(SocketVelboReplaceSpread, upload, changedSpread->id,
+                                requestTimeout(Endpoints::updateSpreadImageTimeout));
+}
+
+void WindowMain::reIndexCurrentAlbum() {
+    if (!currentAlbum)
+        return;
+    for (qsizetype i = 0; i < currentAlbum->spreads.size(); ++i) {
+        if (const SpreadPtr& entry = currentAlbum->spreads[i])
+            entry->order = double(i + 1);
+    }
+}
+
+bool WindowMain::reIndexAlbumOnServer2() {
+    if (!currentAlbum)
+        return false;
+    QList<qint64> ids;
+    ids.reserve(currentAlbum->spreads.size());
+    for (const SpreadPtr& entry : currentAlbum->spreads)
+        ids.append(entry ? entry->id : 0);
+    switch (
+        requestRenumberAlbum(currentAlbum->albumid, ids, requestTimeout(Endpoints::reindexAlbumTimeout))) {
+    case RenumberResult::Confirmed:
+        return true;
+    case RenumberResult::Refused:
+        return false;
+    case RenumberResult::Failed:
+        App::get().MsgBoxVelbo(unableToReorderMessage, false, true);
+        return false;
+    }
+    return false;
+}
+
+bool WindowMain::reIndexAlbumOnServer() {
+    if (!currentAlbum)
+        return false;
+    const AlbumPtr target = currentAlbum;
+    const QList<SpreadPtr> spreads = target->spreads;
+    bool success = true;
+    for (qsizetype i = 0; i < spreads.size(); ++i) {
+        const SpreadPtr& entry = spreads[i];
+        const SpreadPositionReply reply = requestSpreadPosition(
+            target->albumid, entry->id, int(i + 1), requestTimeout(Endpoints::updateSpreadDataTimeout));
+        QzProgressBar1->setValue(int(double(i + 1) / double(spreads.size()) * 100));
+        if (reply.newSpreadId)
+            entry->id = *reply.newSpreadId;
+        if (!reply.ok)
+            success = false;
+    }
+    if (!success)
+        App::get().MsgBoxVelbo(unableToReorderMessage, false, true);
+    return success;
+}
+
+void WindowMain::reIndexAlbumOnServer1() {
+    if (!currentAlbum)
+        return;
+    requestServiceReindex(currentAlbum->albumid, requestTimeout(Endpoints::updateSpreadReindexTimeout));
+}
+
+bool WindowMain::moveSpread(int fromIndex, int toIndex, const SpreadPtr&) {
+    if (!currentAlbum)
+        return false;
+    if (fromIndex == toIndex)
+        return true;
+    auto showProgress = [this] {
+        LabelProgress->setText(QStringLiteral("Updating Spreads..."));
+        QzProgressBar1->setValue(0);
+        QzProgressBar1->show();
+        LabelProgress->show();
+    };
+    const AlbumPtr target = currentAlbum;
+    const qsizetype count = target->spreads.size();
+    if (fromIndex < 0 || toIndex < 0 || fromIndex >= count || toIndex >= count) {
+        showProgress();
+        App::get().MsgBoxVelbo(unableToMoveMessage, false, true);
+        hideProgress();
+        return false;
+    }
+    const SpreadPtr moved = target->spreads.takeAt(fromIndex);
+    target->spreads.insert(toIndex, moved);
+    showProgress();
+    if (reIndexAlbumOnServer2()) {
+        reIndexCurrentAlbum();
+        hideProgress();
+        return true;
+    }
+    // The strip keeps its cell where it was on false, so the album goes back to match it.
+    const qsizetype now = target->spreads.indexOf(moved);
+    if (now >= 0 && fromIndex <= target->spreads.size() - 1)
+        target->spreads.move(now, fromIndex);
+    App::get().MsgBoxVelbo(unableToMoveMessage, false, true);
+    hideProgress();
+    return false;
+}
+
+bool WindowMain::moveSpreadOnServer(int) {
+    return false;
+}
+
+void WindowMain::deleteSpread() {
+    if (!currentSpread || !currentAlbum || ImageBrowser1->SelectedCell() < 0 || Loading() ||
+        m_spreadDeletionUnderWay) {
+        beep();
+        return;
+    }
+    if (currentAlbum->AOrvaneAlbum) {
+        App::get().AlertDravkoProject();
+        return;
+    }
+    const AlbumPtr target = currentAlbum;
+    const int n = ImageBrowser1->SelectedCell();
+    const QString number = QString::number(n + 1);
+    QString question =
+        QStringLiteral("Are you sure you want to delete spread ") + number + QStringLiteral(" from Velbo?");
+    if (!currentSpread->comments.isEmpty())
+        question = QStringLiteral("This spread has existing comments! They will be lost after deletion. ") +
+                   QLatin1Char('\n') + question;
+    MsgBoxVelboWindow box(question, true, true, this);
+    box.ShowModal();
+    if (!box.result)
+        return;
+    // The question ran the event loop; act only on the album and selection it asked about.
+    if (currentAlbum != target || ImageBrowser1->SelectedCell() != n)
+        return;
+
+    QList<qint64> albumIds;
+    for (const SpreadPtr& entry : target->spreads)
+        albumIds.append(entry ? entry->id : 0);
+    QList<qint64> stripIds;
+    for (const QzCellPtr& cell : ImageBrowser1->cells)
+        stripIds.append(cell && cell->theSpread ? cell->theSpread->id : 0);
+    const std::optional<QString> keepList = keepListFor(albumIds, stripIds, n);
+    if (!keepList) {
+        beep();
+        return;
+    }
+
+    m_spreadDeletionUnderWay = true;
+    const auto done = qScopeGuard([this] { m_spreadDeletionUnderWay = false; });
+    const SpreadPtr removed = target->spreads.takeAt(n);
+    if (!deleteSpreadFromServer(*keepList)) {
+        // The service may still hold the spread, so the album keeps it too; the strip never lost it.
+        target->spreads.insert(std::min<qsizetype>(n, target->spreads.size()), removed);
+        return;
+    }
+    // Another album may have been picked while the request waited; its strip is not ours to touch.
+    if (currentAlbum != target)
+        return;
+    ImageBrowser1->DeleteCell(n);
+    if (ImageBrowser1->cells.isEmpty()) {
+        currentSpread.reset();
+        CanvasPreview->repaint();
+        HTMLViewer1->setHtml(emptyCommentPageHtml(App::get().dayModeControlBackground));
+        return;
+    }
+    const int m = std::min(n, int(ImageBrowser1->cells.size()) - 1);
+    ImageBrowser1->ClearSelection();
+    ImageBrowser1->cells[m]->selected = true;
+    ImageBrowser1->fireCellSelected(ImageBrowser1->cells[m], m);
+}
+
+bool WindowMain::deleteSpreadFromServer(const QString& keepList) {
+    if (!currentAlbum)
+        return false;
+    if (!requestDeleteSpreads(SocketVelboDeleteSpread, currentAlbum->albumid, keepList, userId,
+                              requestTimeout(Endpoints::deleteSpreadTimeout))) {
+        App::get().MsgBoxVelbo(noConnectionMessage, false, true);
+        return false;
+    }
+    reIndexAlbumOnServer2();
+    return true;
+}

@@ -1,6 +1,5 @@
 #include "signin.h"
 
-#include "endpoints.h"
 #include "formclient.h"
 #include "textutil.h"
 
@@ -36,4 +35,24 @@ SignInReply requestSignIn(FormClient& client, const QString& email, const QStrin
     const QByteArray reply = client.post(Endpoints::url(Endpoints::signIn), timeoutSeconds);
     emptyReplyWait(reply, timeoutSeconds, ReplyWaitMode::EventLoop);
     return parseSignInReply(QString::fromUtf8(reply));
+}
+
+std::optional<QString> parseUserNameReply(const QString& reply) {
+    if (reply.isEmpty() || equalsIgnoreCase(reply, QStringLiteral("nothing")))
+        return std::nullopt;
+    if (!reply.contains(QStringLiteral("First="), Qt::CaseInsensitive))
+        return std::nullopt;
+    // The name is the second "="-piece of the first comma field, even when "First=" stood later.
+    const QString firstField = reply.section(QLatin1Char(','), 0, 0);
+    return firstField.section(QLatin1Char('='), 1, 1);
+}
+
+std::optional<QString> requestUserName(FormClient& client, const QString& email, int timeoutSeconds) {
+    Form form;
+    form.add(QStringLiteral("adminemail"), email);
+    client.setFormData(form);
+    client.setYield(true);
+    const QByteArray reply = client.post(Endpoints::url(Endpoints::userName), timeoutSeconds);
+    client.close();
+    return parseUserNameReply(QString::fromUtf8(reply));
 }

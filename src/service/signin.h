@@ -1,6 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
+
+#include "endpoints.h"
 
 class FormClient;
 
@@ -22,4 +26,12 @@ SignInReply parseSignInReply(const QString& reply);
 
 /// Posts the e-mail address and password to the sign-in script on client and reads the reply.
 SignInReply requestSignIn(FormClient& client, const QString& email, const QString& password,
-                          int timeoutSeconds);
+                          int timeoutSeconds = Endpoints::signInTimeout);
+
+/// The first name in a first-name reply: "First=", the name, and optionally "," and more fields.
+/// nullopt for "nothing", the empty reply and a reply without "First=".
+std::optional<QString> parseUserNameReply(const QString& reply);
+
+/// Asks the first-name script for the account's first name on client (no empty-reply wait).
+std::optional<QString> requestUserName(FormClient& client, const QString& email,
+                                       int timeoutSeconds = Endpoints::userNameTimeout);

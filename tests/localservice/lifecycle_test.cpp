@@ -1,7 +1,9 @@
 // Starting, stopping and restarting the service on a data folder.
 #include <string>
 
+#include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -49,6 +51,82 @@ TEST(LocalServiceLifecycle, FirstStartSeedsAndRestartKeepsState) {
     ASSERT_EQ(second.outbox().size(), 1u);
     EXPECT_EQ(second.outbox()[0].to, "a@velbo.test");
     EXPECT_TRUE(second.requests().size() == 1u);
+}
+
+TEST(LocalServiceLifecycle, FirstStartSeedsSampleAlbumsOnce) {
+    QTemporaryDir dir;
+    const QString data = dir.filePath("data");
+    {
+        LocalService first(data);
+        ASSERT_GT(first.start(0), 0);
+        const auto albums = first.albumsOf(LocalService::sampleEmail);
+        ASSERT_EQ(albums.size(), 3u);
+        const struct {
+            const char* name;
+            size_t spreads;
+            bool dravko;
+            const char* spreadApproved;
+        } expected[] = {
+            {"Smith Wedding", 12, false, "0"},
+            {"Jones Engagement", 6, false, "1"},
+            {"Miller Family", 4, true, "0"},
+        };
+        size_t comments = 0;
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(albums[i].name, expected[i].name);
+            EXPECT_EQ(albums[i].dravko, expected[i].dravko);
+            const auto spreads = first.spreadsOf(albums[i].id);
+            ASSERT_EQ(spreads.size(), expected[i].spreads) << albums[i].name;
+            for (size_t n = 0; n < spreads.size(); ++n) {
+                EXPECT_EQ(spreads[n].order, static_cast<double>(n + 1));
+                EXPECT_EQ(spreads[n].approved, expected[i].spreadApproved);
+                EXPECT_EQ(QImage::fromData(first.spreadJpeg(spreads[n].id), "JPEG").size(),
+                          QSize(2048, 1024));
+                comments += first.commentsOf(spreads[n].id).size();
+            }
+        }
+        // The wedding's client and photographer talk on a few spreads.
+        EXPECT_GE(comments, 5u);
+        const auto smithFirst = first.commentsOf(first.spreadsOf(albums[0].id).at(0).id);
+        ASSERT_EQ(smithFirst.size(), 2u);
+        EXPECT_NE(smithFirst[0].author, "P");
+        EXPECT_EQ(smithFirst[1].author, "P");
+        first.stop();
+    }
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QDir(data).filePath("velbo.sqlite").toStdString().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db,
+                               "DELETE FROM spreads WHERE albumid = (SELECT MIN(id) FROM albums);"
+                               "DELETE FROM albums WHERE id = (SELECT MIN(id) FROM albums)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    LocalService second(data);
+    ASSERT_GT(second.start(0), 0);
+    EXPECT_FALSE(second.wasSeeded());
+    EXPECT_EQ(second.albumsOf(LocalService::sampleEmail).size(), 2u);
+}
+
+TEST(LocalServiceLifecycle, SampleAlbumForTestsNumbersItsSpreads) {
+    QTemporaryDir dir;
+    LocalService service(dir.path());
+    ASSERT_GT(service.start(0), 0);
+    EXPECT_EQ(service.addSampleAlbum("nobody@velbo.test", "None", 3), -1);
+    const long long album = service.addSampleAlbum(LocalService::sampleEmail, "Thirty", 30, 1024, 512);
+    ASSERT_GT(album, 0);
+    const auto spreads = service.spreadsOf(album);
+    ASSERT_EQ(spreads.size(), 30u);
+    const QImage first = QImage::fromData(service.spreadJpeg(spreads.front().id), "JPEG");
+    const QImage last = QImage::fromData(service.spreadJpeg(spreads.back().id), "JPEG");
+    EXPECT_EQ(first.size(), QSize(1024, 512));
+    EXPECT_EQ(spreads.back().width, 1024);
+    EXPECT_EQ(spreads.back().height, 512);
+    EXPECT_EQ(spreads.back().order, 30.0);
+    // "1" and "30" in big digits: the centres differ.
+    EXPECT_NE(first.copy(412, 156, 200, 200), last.copy(412, 156, 200, 200));
+    EXPECT_EQ(service.albumsOf(LocalService::sampleEmail).back().name, "Thirty");
 }
 
 TEST(LocalServiceLifecycle, SameObjectStartsAgainAfterStop) {

@@ -38,15 +38,15 @@ std::vector<SignInCase> signInCases() {
     using rawhttp::encodeForm;
     return {
         {"Right", encodeForm({{"adminemail", email}, {"adminpasscode", password}}),
-         "AdminId=17,TotalAlbums=0"},
+         "AdminId=17,TotalAlbums=3"},
         {"EmailInOtherCase",
          encodeForm({{"adminemail", "PhotoGrapher@VELBO.test"}, {"adminpasscode", password}}),
-         "AdminId=17,TotalAlbums=0"},
+         "AdminId=17,TotalAlbums=3"},
         {"FieldsInOtherOrder", encodeForm({{"adminpasscode", password}, {"adminemail", email}}),
-         "AdminId=17,TotalAlbums=0"},
+         "AdminId=17,TotalAlbums=3"},
         {"LastOfRepeatedFieldCounts",
          encodeForm({{"adminemail", email}, {"adminpasscode", "nope"}, {"adminpasscode", password}}),
-         "AdminId=17,TotalAlbums=0"},
+         "AdminId=17,TotalAlbums=3"},
         {"WrongPassword", encodeForm({{"adminemail", email}, {"adminpasscode", "proof-2025"}}),
          "Error: Wrong password"},
         {"PasswordInOtherCase", encodeForm({{"adminemail", email}, {"adminpasscode", "PROOF-2026"}}),
@@ -98,7 +98,8 @@ TEST_F(ServiceTest, SignInCountsOnlyTheAccountsOwnAlbums) {
            "INSERT INTO albums(adminid, name) VALUES(18, 'Not hers');");
     const auto reply =
         post(signInPath, rawhttp::encodeForm({{"adminemail", email}, {"adminpasscode", password}}));
-    EXPECT_EQ(reply.body(), "AdminId=17,TotalAlbums=2");
+    // The three sample albums and the two added here.
+    EXPECT_EQ(reply.body(), "AdminId=17,TotalAlbums=5");
 }
 
 TEST_F(ServiceTest, UserNameOfKnownAndUnknownAccounts) {

@@ -1,0 +1,113 @@
+#include "albums.h"
+
+#include "constants.h"
+#include "formclient.h"
+#include "textutil.h"
+
+namespace {
+constexpr int albumFieldCount = 6;
+
+QByteArray postForm(FormClient& client, const Form& form, const char* path, int timeoutSeconds) {
+    client.setFormData(form);
+    client.setYield(true);
+    return client.post(Endpoints::url(path), timeoutSeconds);
+}
+
+AlbumPtr albumFromRecord(const QStringList& fields) {
+    auto result = std::make_shared<album>();
+    result->albumid = leadingNumber(fields[0]);
+    result->albumname = fields[1];
+    result->clientname = fields[2];
+    result->clientemail = fields[3];
+    result->clientpasscode = fields[4];
+    result->AOrvaneAlbum = equalsIgnoreCase(fields[5], QStringLiteral("true"));
+    return result;
+}
+} // namespace
+
+AlbumListReply parseAlbumList(const QString& reply) {
+    AlbumListReply result;
+    if (equalsIgnoreCase(reply, QStringLiteral("No Albums Found"))) {
+        result.kind = AlbumListReply::Kind::NoAlbums;
+        return result;
+    }
+    const auto records = parseRecords(reply, QStringLiteral("<<endder>>"), albumFieldCount);
+    if (!records)
+        return result;
+    result.kind = AlbumListReply::Kind::Albums;
+    for (const QStringList& fields : *records)
+        result.albums.append(albumFromRecord(fields));
+    return result;
+}
+
+AlbumListReply requestAlbums(FormClient& client, qint64 adminId, int timeoutSeconds) {
+    Form form;
+    form.add(QStringLiteral("adminid"), adminId);
+    const QByteArray reply = postForm(client, form, Endpoints::albums, timeoutSeconds);
+    emptyReplyWait(reply, timeoutSeconds, ReplyWaitMode::EventLoop);
+    return parseAlbumList(QString::fromUtf8(reply));
+}
+
+DeleteAlbumReply parseDeleteAlbumReply(const QString& reply) {
+    DeleteAlbumReply result;
+    result.reply = reply;
+    if (equalsIgnoreCase(reply, QStringLiteral("done")))
+        result.kind = DeleteAlbumReply::Kind::NotAuthorized;
+    else if (equalsIgnoreCase(reply, QStringLiteral("completed")))
+        result.kind = DeleteAlbumReply::Kind::Completed;
+    else if (equalsIgnoreCase(reply, QStringLiteral("nothing")))
+        result.kind = DeleteAlbumReply::Kind::Nothing;
+    else if (reply.isEmpty())
+        result.kind = DeleteAlbumReply::Kind::Empty;
+    else
+        result.kind = DeleteAlbumReply::Kind::Other;
+    return result;
+}
+
+DeleteAlbumReply requestDeleteAlbum(FormClient& client, qint64 adminId, qint64 albumId, int timeoutSeconds) {
+    Form form;
+    form.add(QStringLiteral("adminid"), adminId);
+    form.add(QStringLiteral("albumid"), albumId);
+    form.add(QStringLiteral("todaysdate"), VelboConstants::deleteAlbumDateGuard);
+    const QByteArray reply = postForm(client, form, Endpoints::deleteAlbum, timeoutSeconds);
+    return parseDeleteAlbumReply(QString::fromUtf8(reply));
+}
+
+ApprovalSetReply parseApprovalSetReply(const QString& reply) {
+    const QString prefix = QStringLiteral("Approval=");
+    ApprovalSetReply result;
+    result.reply = reply;
+    if (!startsWithIgnoreCase(reply, prefix))
+        result.kind = ApprovalSetReply::Kind::Error;
+    else if (reply.size() == prefix.size())
+        result.kind = ApprovalSetReply::Kind::Refused;
+    else
+        result.kind = ApprovalSetReply::Kind::Stored;
+    return result;
+}
+
+ApprovalSetReply requestAlbumApprovalSet(FormClient& client, qint64 albumId, bool approved,
+                                         int timeoutSeconds) {
+    Form form;
+    form.add(QStringLiteral("albumid"), albumId);
+    form.add(QStringLiteral("approved"), approved ? 1 : 0);
+    const QByteArray reply = postForm(client, form, Endpoints::approveAlbum, timeoutSeconds);
+    return parseApprovalSetReply(QString::fromUtf8(reply));
+}
+
+void requestSpreadApprovalSet(FormClient& client, qint64 albumId, qint64 spreadNumber, bool approved,
+                              int timeoutSeconds) {
+    Form form;
+    form.add(QStringLiteral("albumid"), albumId);
+    form.add(QStringLiteral("approved"), approved ? 1 : 0);
+    form.add(QStringLiteral("spreadnumber"), spreadNumber);
+    postForm(client, form, Endpoints::approveSpread, timeoutSeconds);
+}
+
+void requestMakeAlbumAvailable(FormClient& client, qint64 adminId, qint64 albumId, int timeoutSeconds) {
+    Form form;
+    form.add(QStringLiteral("adminid"), adminId);
+    form.add(QStringLiteral("albumid"), albumId);
+    const QByteArray reply = postForm(client, form, Endpoints::makeAlbumAvailable, timeoutSeconds);
+    emptyReplyWait(reply, timeoutSeconds, ReplyWaitMode::EventLoop);
+}

@@ -1,0 +1,39 @@
+#include "approval.h"
+
+#include "app.h"
+#include "textutil.h"
+
+ApprovalStatus parseApprovalStatus(const QString& reply) {
+    const QString marker = QStringLiteral("<<endapproval>>");
+    const qsizetype end = reply.indexOf(marker, 0, Qt::CaseInsensitive);
+    const QString status = end < 0 ? reply : reply.left(end);
+    if (status.isEmpty() || equalsIgnoreCase(status, QStringLiteral("Auth Required")))
+        return ApprovalStatus::Unchanged;
+    if (equalsIgnoreCase(status, QStringLiteral("all spreads approved")))
+        return ApprovalStatus::Approved;
+    if (equalsIgnoreCase(status, QStringLiteral("not approved")) ||
+        equalsIgnoreCase(status, QStringLiteral("album not found")))
+        return ApprovalStatus::NotApproved;
+    const auto approvedAt = App::convertStrToDate(status);
+    return approvedAt && approvedAt->isValid() ? ApprovalStatus::Approved : ApprovalStatus::NotApproved;
+}
+
+std::optional<bool> approvalFromSpreads(const album& theAlbum) {
+    if (theAlbum.spreads.isEmpty())
+        return false;
+    for (const SpreadPtr& each : theAlbum.spreads) {
+        if (!each || !each->approved)
+            return std::nullopt;
+    }
+    return true;
+}
+
+Form approvalReadForm(qint64 albumId) {
+    Form form;
+    form.add(QStringLiteral("albumid"), albumId);
+    return form;
+}
+
+QString approvalReadUrl() {
+    return Endpoints::url(Endpoints::approval);
+}

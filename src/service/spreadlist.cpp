@@ -1,0 +1,54 @@
+#include "spreadlist.h"
+
+#include <QRegularExpression>
+
+#include "formclient.h"
+#include "textutil.h"
+
+namespace {
+constexpr int spreadFieldCount = 5;
+
+/// The number at the start of text with its fraction; 0 when the text starts with no number.
+double leadingDecimal(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)"));
+    const QRegularExpressionMatch match = number.match(text);
+    return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
+}
+
+SpreadPtr spreadFromRecord(const QStringList& fields, qint64 albumId) {
+    auto result = std::make_shared<spread>();
+    result->id = leadingNumber(fields[0]);
+    result->approved = fields[1] == QLatin1String("1");
+    result->order = leadingDecimal(fields[2]);
+    result->width = leadingNumber(fields[3]);
+    result->height = leadingNumber(fields[4]);
+    result->albumid = albumId;
+    return result;
+}
+} // namespace
+
+SpreadListReply parseSpreadList(const QString& reply, qint64 albumId) {
+    SpreadListReply result;
+    if (equalsIgnoreCase(reply, QStringLiteral("No spreads found"))) {
+        result.kind = SpreadListReply::Kind::NoSpreads;
+        return result;
+    }
+    const auto records = parseRecords(reply, QStringLiteral("<<endder>>"), spreadFieldCount);
+    if (!records)
+        return result;
+    result.kind = SpreadListReply::Kind::Spreads;
+    result.spreads.reserve(records->size());
+    for (const QStringList& fields : *records)
+        result.spreads.append(spreadFromRecord(fields, albumId));
+    return result;
+}
+
+SpreadListReply requestSpreadList(FormClient& client, qint64 albumId, int timeoutSeconds) {
+    Form form;
+    form.add(QStringLiteral("albumid"), albumId);
+    client.setFormData(form);
+    client.setYield(true);
+    const QByteArray reply = client.post(Endpoints::url(Endpoints::spreads), timeoutSeconds);
+    emptyReplyWait(reply, timeoutSeconds, ReplyWaitMode::EventLoop);
+    return parseSpreadList(QString::fromUtf8(reply), albumId);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "endpoints.h"
+#include "records.h"
+
+class FormClient;
+
+/// The spread-list script's answer.
+struct SpreadListReply {
+    enum class Kind {
+        Spreads,   ///< a record list, possibly empty
+        NoSpreads, ///< "No spreads found"
+        Error,     ///< no record marker at all, the empty reply included
+    };
+    Kind kind = Kind::Error;
+    QList<SpreadPtr> spreads; ///< in the reply's order, each with albumid set
+};
+
+/// Reads a spread-list reply: records of 5 fields (id, approved, order, width, height), others
+/// skipped without notice.
+SpreadListReply parseSpreadList(const QString& reply, qint64 albumId);
+/// Fetches an album's spreads, with the empty-reply wait.
+SpreadListReply requestSpreadList(FormClient& client, qint64 albumId,
+                                  int timeoutSeconds = Endpoints::spreadsTimeout);

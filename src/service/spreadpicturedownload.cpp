@@ -1,0 +1,68 @@
+#include "spreadpicturedownload.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include "app.h"
+#include "config.h"
+#include "downloadclient.h"
+
+namespace {
+constexpr int placeholderDefaultWidth = 2048;
+constexpr int placeholderDefaultHeight = 1024;
+constexpr int placeholderTextSize = 80;
+const QColor placeholderTextColour(0x66, 0x66, 0x66);
+
+QColor placeholderBackground() {
+    return App::exists() ? App::get().dayModeControlBackground : QColor(0xF2, 0xF2, 0xF2);
+}
+} // namespace
+
+QString spreadPictureUrl(qint64 adminId, qint64 albumId, qint64 spreadId) {
+    return Config::imageUrl() +
+           QStringLiteral("/datalocked/%1/%2/%3.jpg").arg(adminId).arg(albumId).arg(spreadId);
+}
+
+SpreadPicture downloadSpreadPicture(const QString& url, qint64 expectedWidth, qint64 expectedHeight,
+                                    const PictureDownloadLimits& limits) {
+    DownloadClient client;
+    client.setHeaders({QStringLiteral("User-Agent: VelboDesktopUploader")});
+    client.setUrl(url);
+    client.setConnectTimeoutSeconds(limits.connectTimeoutSeconds);
+    client.setLowSpeedLimit(limits.lowSpeedBytesPerSecond, limits.lowSpeedSeconds);
+    // The status is not consulted: what decodes is the picture, whatever the host said.
+    client.perform();
+    SpreadPicture picture = SpreadPicture::fromEncoded(client.outputData());
+    if (!picture.isNull())
+        return picture;
+    return spreadPlaceholder(expectedWidth, expectedHeight);
+}
+
+QImage spreadPlaceholder(qint64 expectedWidth, qint64 expectedHeight) {
+    const int width = expectedWidth > 0 ? int(expectedWidth) : placeholderDefaultWidth;
+    const int height = expectedHeight > 0 ? int(expectedHeight) : placeholderDefaultHeight;
+    // Every missing spread of one size looks the same, so they share one set of pixels.
+    static QImage last;
+    if (last.width() == width && last.height() == height)
+        return last;
+
+    QImage image(width, height, QImage::Format_RGB32);
+    // A size from a broken record that cannot be allocated still gets a placeholder, so the load
+    // goes on past it.
+    if (image.isNull())
+        return spreadPlaceholder(0, 0);
+    image.fill(placeholderBackground());
+    QPainter painter(&image);
+    QFont font = painter.font();
+    font.setPixelSize(placeholderTextSize);
+    painter.setFont(font);
+    painter.setPen(placeholderTextColour);
+    const QString text = QStringLiteral("Spread Not Found");
+    const QFontMetricsF metrics(font);
+    const double left = (width - metrics.horizontalAdvance(text)) / 2.0;
+    const double baseline = (height - metrics.height()) / 2.0;
+    painter.drawText(QPointF(left, baseline), text);
+    painter.end();
+    last = image;
+    return image;
+}

@@ -1,0 +1,181 @@
+// Album load on the main window: the spread list, the album-load thread and timer, the pictures.
+#include <QLabel>
+#include <QList>
+#include <QProgressBar>
+#include <QTimer>
+
+#include "../platform/rawlistener.h"
+#include "endpoints.h"
+#include "imagebrowser.h"
+#include "qzprogressbar.h"
+#include "windowfixture.h"
+
+namespace {
+class WindowAlbumLoad : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ASSERT_TRUE(signIn());
+        window->loadAlbums();
+    }
+
+    AlbumPtr addAndPick(const char* name, int spreads, int width = 800, int height = 400) {
+        const long long id = service.addSampleAlbum(LocalService::sampleEmail, name, spreads, width, height);
+        window->loadAlbums();
+        for (const AlbumPtr& each : window->userAlbums) {
+            if (each->albumid == id) {
+                window->currentAlbum = each;
+                return each;
+            }
+        }
+        ADD_FAILURE() << "album not listed";
+        return nullptr;
+    }
+
+    int indexOf(const AlbumPtr& theAlbum) const { return int(window->userAlbums.indexOf(theAlbum)); }
+
+    bool waitForLoad(int timeoutMs = 15000) {
+        return testsupport::waitUntil([&] { return !window->Loading(); }, timeoutMs);
+    }
+
+    std::string picturePath(long long albumId, long long spreadId) const {
+        return "/datalocked/" + std::to_string(window->userId) + "/" + std::to_string(albumId) + "/" +
+               std::to_string(spreadId) + ".jpg";
+    }
+
+    /// The page is back at rest: nothing shown as busy, nothing left running.
+    void expectAtRest() {
+        EXPECT_FALSE(window->Loading());
+        EXPECT_TRUE(window->ProgressWheel1->isHidden());
+        EXPECT_TRUE(window->QzProgressBar1->isHidden());
+        EXPECT_TRUE(window->LabelProgress->isHidden());
+        EXPECT_EQ(window->TimerLoadAlbum.mode(), Timer::Mode::Off);
+        EXPECT_EQ(window->ThreadLoadAlbum.state(), CoopThread::State::NotRunning);
+    }
+};
+
+TEST_F(WindowAlbumLoad, SpreadsArriveInAlbumOrderWhileMainThreadTimersKeepFiring) {
+    const AlbumPtr six = addAndPick("Six", 6);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+
+    window->loadAlbum();
+    EXPECT_TRUE(window->ProgressWheel1->isVisible()) << "busy until the first spread shows";
+    ASSERT_TRUE(waitForLoad());
+
+    const auto stored = service.spreadsOf(six->albumid);
+    ASSERT_EQ(window->ImageBrowser1->cells.size(), qsizetype(stored.size()));
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const SpreadPtr& shown = window->ImageBrowser1->cells[qsizetype(i)]->theSpread;
+        EXPECT_EQ(shown->id, stored[i].id);
+        EXPECT_EQ(shown, six->spreads[qsizetype(i)]);
+        EXPECT_EQ(shown->pic.size(), QSize(800, 400));
+        EXPECT_EQ(shown->pic.encoded(), service.spreadJpeg(stored[i].id)) << "the JPEG bytes are kept";
+    }
+    EXPECT_TRUE(window->ImageBrowser1->cells.first()->selected);
+    EXPECT_EQ(window->QzProgressBar1->value(), 100);
+    EXPECT_EQ(window->LabelProgress->text(), QStringLiteral("Downloading Six spread 6 of 6 from Velbo"));
+    expectAtRest();
+    EXPECT_GE(ticks, 5) << "the main thread kept running while the spreads came in";
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(WindowAlbumLoad, NoCurrentAlbumChangesNothing) {
+    window->currentAlbum.reset();
+    service.clearRequests();
+    window->loadAlbum();
+    EXPECT_TRUE(service.requestsTo(Endpoints::spreads).empty());
+    EXPECT_TRUE(window->ProgressWheel1->isHidden());
+}
+
+TEST_F(WindowAlbumLoad, AlbumWithoutSpreadsEndsAtRest) {
+    const AlbumPtr empty = addAndPick("Empty", 0);
+    empty->approved = true;
+    service.clearRequests();
+    window->loadAlbum();
+    expectAtRest();
+    EXPECT_TRUE(window->ImageBrowser1->cells.isEmpty());
+    EXPECT_TRUE(empty->approved) << "no approval is asked for an album without spreads";
+    EXPECT_TRUE(service.requestsTo(Endpoints::approval).empty());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(WindowAlbumLoad, UnreadableSpreadListSaysSoAndEndsAtRest) {
+    addAndPick("Broken", 2);
+    window->testTimeoutSeconds = 1;
+    for (const auto fault : {LocalService::FaultKind::ServerError, LocalService::FaultKind::Silence}) {
+        messages.clear();
+        service.setFault(Endpoints::spreads, {fault, 0, 0});
+        window->loadAlbum();
+        EXPECT_EQ(messages, QStringList{"Error loading comments."});
+        expectAtRest();
+        EXPECT_TRUE(window->currentAlbum->spreads.isEmpty());
+    }
+}
+
+TEST_F(WindowAlbumLoad, ListOfTheMarkerAloneEndsAtRestNotApproved) {
+    testnet::RawListener fakeService(
+        [](const testnet::Connection& c, const QByteArray&) { c.send(testnet::okReply("<<endder>>")); });
+    qputenv("VELBO_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1").arg(fakeService.port()).toUtf8());
+    auto marked = std::make_shared<album>();
+    marked->albumid = 5;
+    marked->approved = true;
+    window->currentAlbum = marked;
+    window->loadAlbum();
+    expectAtRest();
+    EXPECT_FALSE(marked->approved);
+    EXPECT_EQ(fakeService.requests().size(), 1u) << "only the spread list; no approval read";
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(WindowAlbumLoad, PictureThatCannotBeHadBecomesThePlaceholder) {
+    const AlbumPtr three = addAndPick("Three", 3, 900, 450);
+    const auto stored = service.spreadsOf(three->albumid);
+    service.setFault(picturePath(three->albumid, stored[1].id), {LocalService::FaultKind::ServerError, 0, 0});
+    window->loadAlbum();
+    ASSERT_TRUE(waitForLoad());
+    ASSERT_EQ(window->ImageBrowser1->cells.size(), 3);
+    const SpreadPtr missing = three->spreads[1];
+    EXPECT_EQ(missing->pic.size(), QSize(900, 450));
+    EXPECT_TRUE(missing->pic.encoded().isEmpty());
+    EXPECT_FALSE(three->spreads[2]->pic.encoded().isEmpty());
+    EXPECT_TRUE(messages.isEmpty()) << "a missing picture is not an error message";
+}
+
+TEST_F(WindowAlbumLoad, StalledPictureDownloadGivesUpAtTheLowSpeedLimit) {
+    const AlbumPtr two = addAndPick("Stalled", 2);
+    window->pictureDownloadLimits.connectTimeoutSeconds = 1;
+    window->pictureDownloadLimits.lowSpeedSeconds = 1;
+    const auto stored = service.spreadsOf(two->albumid);
+    service.setFault(picturePath(two->albumid, stored[0].id), {LocalService::FaultKind::Silence, 0, 0});
+    window->loadAlbum();
+    ASSERT_TRUE(waitForLoad(8000));
+    ASSERT_EQ(window->ImageBrowser1->cells.size(), 2);
+    EXPECT_TRUE(two->spreads[0]->pic.encoded().isEmpty());
+}
+
+TEST_F(WindowAlbumLoad, PickingAnotherAlbumStopsTheLoadUnderWay) {
+    const AlbumPtr first = addAndPick("First", 4);
+    const AlbumPtr second = addAndPick("Second", 3);
+    window->currentAlbum = first;
+    const auto firstSpreads = service.spreadsOf(first->albumid);
+    service.setFault(picturePath(first->albumid, firstSpreads[1].id),
+                     {LocalService::FaultKind::Delay, 1500, 0});
+    window->loadAlbum();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->ImageBrowser1->cells.size() == 1; }, 8000));
+    ASSERT_TRUE(window->Loading());
+
+    window->selectAlbum(indexOf(second));
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_EQ(window->currentAlbum, second);
+    const auto secondSpreads = service.spreadsOf(second->albumid);
+    ASSERT_EQ(window->ImageBrowser1->cells.size(), qsizetype(secondSpreads.size()));
+    for (size_t i = 0; i < secondSpreads.size(); ++i)
+        EXPECT_EQ(window->ImageBrowser1->cells[qsizetype(i)]->theSpread->id, secondSpreads[i].id);
+    testsupport::waitUntil([] { return false; }, 1800);
+    EXPECT_EQ(window->ImageBrowser1->cells.size(), qsizetype(secondSpreads.size()))
+        << "nothing of the first album arrives late";
+}
+} // namespace

@@ -1,0 +1,251 @@
+// The album list, album deletion and the Approve Album tick box on the main window.
+#include <QLabel>
+
+#include "endpoints.h"
+#include "imagebrowser.h"
+#include "qzradiobox.h"
+#include "windowfixture.h"
+
+namespace {
+class WindowAlbums : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ASSERT_TRUE(signIn());
+    }
+
+    bool waitForLoad(int timeoutMs = 15000) {
+        return testsupport::waitUntil([&] { return !window->Loading(); }, timeoutMs);
+    }
+
+    /// Lists the albums and makes the one named current, without loading it.
+    AlbumPtr listAndPick(const QString& name) {
+        window->loadAlbums();
+        for (const AlbumPtr& each : window->userAlbums) {
+            if (each->albumname == name) {
+                window->currentAlbum = each;
+                return each;
+            }
+        }
+        ADD_FAILURE() << "no album " << name.toStdString();
+        return nullptr;
+    }
+};
+
+TEST_F(WindowAlbums, ListFollowsTheService) {
+    window->loadAlbums();
+    const auto stored = service.albumsOf(LocalService::sampleEmail);
+    ASSERT_EQ(window->userAlbums.size(), qsizetype(stored.size()));
+    for (size_t i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(window->userAlbums[qsizetype(i)]->albumid, stored[i].id);
+    EXPECT_FALSE(window->Canvas1->isVisible());
+}
+
+TEST_F(WindowAlbums, NoAlbumsShowsThePlacardBelowTheBrandStrip) {
+    window->userId = 987654;
+    window->loadAlbums();
+    EXPECT_TRUE(window->userAlbums.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+    ASSERT_TRUE(window->Canvas1->isVisible());
+    const int top = window->Rectangle1->y() + window->Rectangle1->height();
+    EXPECT_EQ(window->Canvas1->geometry(), QRect(0, top, window->Canvas1->parentWidget()->width(),
+                                                 window->Canvas1->parentWidget()->height() - top));
+}
+
+TEST_F(WindowAlbums, ListErrorSaysSoOnceAndLeavesTheListEmpty) {
+    service.setFault(Endpoints::albums, {LocalService::FaultKind::ServerError, 0, 0});
+    window->loadAlbums();
+    EXPECT_EQ(messages, QStringList{"Error loading comments."});
+    EXPECT_TRUE(window->userAlbums.isEmpty());
+    EXPECT_FALSE(window->Canvas1->isVisible());
+}
+
+TEST_F(WindowAlbums, ReloadKeepsTheCurrentAlbumObjectWhileItIsListed) {
+    window->loadAlbums();
+    window->currentAlbum = window->userAlbums.last();
+    const AlbumPtr current = window->currentAlbum;
+    window->loadAlbums();
+    EXPECT_EQ(window->currentAlbum, current);
+    EXPECT_TRUE(window->userAlbums.contains(current));
+}
+
+TEST_F(WindowAlbums, DeleteRefusesWhileLoadingAndWithoutAnAlbum) {
+    window->currentAlbum.reset();
+    window->deleteAlbum();
+    EXPECT_EQ(messages, QStringList{"Please select an album first"});
+    messages.clear();
+    window->LabelProgress->show();
+    window->deleteAlbum();
+    EXPECT_EQ(beeps, 1);
+    EXPECT_TRUE(messages.isEmpty());
+    window->LabelProgress->hide();
+}
+
+TEST_F(WindowAlbums, AnsweringNoSendsNothing) {
+    service.addSampleAlbum(LocalService::sampleEmail, "Keep me", 1);
+    listAndPick(QStringLiteral("Keep me"));
+    answer = false;
+    window->deleteAlbum();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0],
+              QStringLiteral("Are you sure you want to delete the album \"Keep me\" from Velbo?"));
+    EXPECT_TRUE(service.requestsTo(Endpoints::deleteAlbum).empty());
+}
+
+TEST_F(WindowAlbums, CompletedDeletionReloadsAndLoadsTheFirstAlbum) {
+    const long long doomed = service.addSampleAlbum(LocalService::sampleEmail, "Doomed", 2);
+    listAndPick(QStringLiteral("Doomed"));
+    window->deleteAlbum();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1], QStringLiteral("Album removed from Velbo"));
+    ASSERT_FALSE(window->userAlbums.isEmpty());
+    for (const AlbumPtr& each : window->userAlbums)
+        EXPECT_NE(each->albumid, doomed);
+    EXPECT_EQ(window->currentAlbum, window->userAlbums.first());
+    EXPECT_TRUE(waitForLoad());
+    EXPECT_EQ(window->ImageBrowser1->cells.size(),
+              qsizetype(service.spreadsOf(window->currentAlbum->albumid).size()));
+}
+
+TEST_F(WindowAlbums, EmptyReplyShowsTheConnectionMessageAndReloads) {
+    window->testTimeoutSeconds = 1;
+    service.addSampleAlbum(LocalService::sampleEmail, "Unheard", 1);
+    const AlbumPtr picked = listAndPick(QStringLiteral("Unheard"));
+    service.setFault(Endpoints::deleteAlbum, {LocalService::FaultKind::Silence, 0, 0});
+    service.clearRequests();
+    window->deleteAlbum();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1], QStringLiteral("We didn't hear back in time, Please check your Connection"));
+    EXPECT_EQ(service.requestsTo(Endpoints::albums).size(), 1u);
+    EXPECT_EQ(window->currentAlbum, picked) << "the album is still listed, so it stays current";
+}
+
+TEST_F(WindowAlbums, ReplyNothingForAnAlbumGoneMeanwhileMakesTheFirstAlbumCurrent) {
+    const long long gone = service.addSampleAlbum(LocalService::sampleEmail, "Gone", 1);
+    listAndPick(QStringLiteral("Gone"));
+    FormClient other;
+    Form form;
+    form.add(QStringLiteral("adminid"), window->userId);
+    form.add(QStringLiteral("albumid"), qint64(gone));
+    form.add(QStringLiteral("todaysdate"), "velbodel26");
+    other.setFormData(form);
+    ASSERT_EQ(other.post(Endpoints::url(Endpoints::deleteAlbum), 5), "completed");
+
+    window->deleteAlbum();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1], QStringLiteral("Album removed from Velbo"));
+    ASSERT_FALSE(window->userAlbums.isEmpty());
+    EXPECT_EQ(window->currentAlbum, window->userAlbums.first());
+    EXPECT_TRUE(waitForLoad());
+}
+
+TEST_F(WindowAlbums, NotAuthorizedChangesNothing) {
+    const long long foreign = service.addSampleAlbum(LocalService::sampleEmail, "Foreign", 1);
+    const AlbumPtr picked = listAndPick(QStringLiteral("Foreign"));
+    const qint64 realUser = window->userId;
+    window->userId = realUser + 1000;
+    service.clearRequests();
+    window->deleteAlbum();
+    window->userId = realUser;
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1], QStringLiteral("Not authorized"));
+    EXPECT_TRUE(service.requestsTo(Endpoints::albums).empty());
+    EXPECT_EQ(window->currentAlbum, picked);
+    bool stillStored = false;
+    for (const auto& row : service.albumsOf(LocalService::sampleEmail))
+        stillStored = stillStored || row.id == foreign;
+    EXPECT_TRUE(stillStored);
+}
+
+TEST_F(WindowAlbums, DeletingTheLastAlbumLeavesNoneCurrentAndAnEmptyPage) {
+    for (const auto& row : service.albumsOf(LocalService::sampleEmail)) {
+        if (row.name == "Last one")
+            continue;
+        FormClient other;
+        Form form;
+        form.add(QStringLiteral("adminid"), window->userId);
+        form.add(QStringLiteral("albumid"), qint64(row.id));
+        form.add(QStringLiteral("todaysdate"), "velbodel26");
+        other.setFormData(form);
+        other.post(Endpoints::url(Endpoints::deleteAlbum), 5);
+    }
+    service.addSampleAlbum(LocalService::sampleEmail, "Last one", 2);
+    listAndPick(QStringLiteral("Last one"));
+    window->loadAlbum();
+    ASSERT_TRUE(waitForLoad());
+    ASSERT_EQ(window->ImageBrowser1->cells.size(), 2);
+
+    window->deleteAlbum();
+    EXPECT_TRUE(window->userAlbums.isEmpty());
+    EXPECT_FALSE(window->currentAlbum);
+    EXPECT_FALSE(window->currentSpread);
+    EXPECT_TRUE(window->ImageBrowser1->cells.isEmpty());
+    EXPECT_FALSE(window->Loading());
+    EXPECT_TRUE(window->Canvas1->isVisible());
+}
+
+struct TickCase {
+    const char* name;
+    LocalService::FaultKind fault;
+    bool stored;
+    const char* alert; ///< nullptr: no alert; "" : the page text
+};
+
+void PrintTo(const TickCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WindowApprovalTick : public WindowAlbums, public ::testing::WithParamInterface<TickCase> {};
+
+TEST_P(WindowApprovalTick, FailedSetPutsThePreviousValueBack) {
+    const TickCase& c = GetParam();
+    const long long albumId = service.addSampleAlbum(LocalService::sampleEmail, "Tick", 1);
+    const AlbumPtr picked = listAndPick(QStringLiteral("Tick"));
+    window->testTimeoutSeconds = 1;
+    picked->approved = false;
+    window->QzRadioBox1->setState(false);
+    if (c.fault != LocalService::FaultKind::None)
+        service.setFault(Endpoints::approveAlbum, {c.fault, 0, 0});
+
+    window->QzRadioBox1->setState(true);
+    emit window->QzRadioBox1->valuedChanged();
+
+    EXPECT_EQ(picked->approved, c.stored) << c.name;
+    EXPECT_EQ(window->QzRadioBox1->state(), c.stored) << c.name;
+    const auto sent = service.requestsTo(Endpoints::approveAlbum);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].form, (std::vector<std::pair<std::string, std::string>>{
+                                {"albumid", std::to_string(albumId)}, {"approved", "1"}}));
+    if (!c.alert) {
+        EXPECT_TRUE(alerts.isEmpty()) << c.name;
+    } else {
+        ASSERT_EQ(alerts.size(), 1) << c.name;
+        if (*c.alert) {
+            EXPECT_EQ(alerts[0], QString::fromUtf8(c.alert));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Approval, WindowApprovalTick,
+                         ::testing::Values(TickCase{"stored", LocalService::FaultKind::None, true, nullptr},
+                                           TickCase{"error page", LocalService::FaultKind::ServerError, false,
+                                                    ""},
+                                           TickCase{"silence", LocalService::FaultKind::Silence, false, ""}));
+
+TEST_F(WindowAlbums, RefusedApprovalShowsTheRetryMessageAndPutsTheTickBack) {
+    const AlbumPtr unknown = std::make_shared<album>();
+    unknown->albumid = 987654;
+    unknown->approved = true;
+    window->currentAlbum = unknown;
+    window->QzRadioBox1->setState(false);
+    emit window->QzRadioBox1->valuedChanged();
+    EXPECT_EQ(alerts, QStringList{"It seems we couldn't post the approval on Velbo, please try again."});
+    EXPECT_TRUE(unknown->approved);
+    EXPECT_TRUE(window->QzRadioBox1->state());
+}
+
+TEST_F(WindowAlbums, ApprovalOfAlbumZeroSendsNothing) {
+    EXPECT_FALSE(window->UpdateApprovalOnServerNew(0, true));
+    EXPECT_TRUE(service.requestsTo(Endpoints::approveAlbum).empty());
+}
+} // namespace

@@ -1,0 +1,173 @@
+// The approval read of a loaded album and the handler of its Done.
+#include <QList>
+
+#include "../platform/rawlistener.h"
+#include "albums.h"
+#include "endpoints.h"
+#include "httpcoresocket.h"
+#include "imagebrowser.h"
+#include "qzradiobox.h"
+#include "windowfixture.h"
+
+namespace {
+class WindowApproval : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ASSERT_TRUE(signIn());
+    }
+
+    /// An album whose spreads do not decide its approval, so the service must be asked.
+    static void addUnapprovedSpread(const AlbumPtr& theAlbum) {
+        theAlbum->spreads.append(std::make_shared<spread>());
+    }
+
+    AlbumPtr addAndPick(const char* name, int spreads) {
+        const long long id = service.addSampleAlbum(LocalService::sampleEmail, name, spreads, 600, 300);
+        window->loadAlbums();
+        for (const AlbumPtr& each : window->userAlbums) {
+            if (each->albumid == id)
+                return window->currentAlbum = each;
+        }
+        ADD_FAILURE() << "album not listed";
+        return nullptr;
+    }
+
+    void approveSpreadsOnService(long long albumId, bool all) {
+        FormClient client;
+        const auto spreads = service.spreadsOf(albumId);
+        for (size_t i = 0; i < spreads.size(); ++i)
+            if (all || i > 0)
+                requestSpreadApprovalSet(client, albumId, spreads[i].id, true);
+    }
+
+    bool waitForDone(int timeoutMs = 5000) {
+        return testsupport::waitUntil(
+            [&] { return window->SocketGetApproval->lastOutcome() != HTTPCoreSocket::Outcome::None; },
+            timeoutMs);
+    }
+
+    bool waitForLoad() {
+        return testsupport::waitUntil([&] { return !window->Loading(); }, 15000);
+    }
+};
+
+TEST_F(WindowApproval, EverySpreadApprovedDecidesWithoutAsking) {
+    const AlbumPtr approved = addAndPick("All approved", 3);
+    approveSpreadsOnService(approved->albumid, true);
+    service.clearRequests();
+    window->loadAlbum();
+    EXPECT_TRUE(approved->approved);
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_TRUE(service.requestsTo(Endpoints::approval).empty());
+}
+
+TEST_F(WindowApproval, OneUnapprovedSpreadAsksTheServiceOnce) {
+    const AlbumPtr pending = addAndPick("Pending", 3);
+    approveSpreadsOnService(pending->albumid, false);
+    FormClient client;
+    ASSERT_EQ(requestAlbumApprovalSet(client, pending->albumid, true).kind, ApprovalSetReply::Kind::Stored);
+    service.clearRequests();
+    window->QzRadioBox1->setState(false);
+    window->loadAlbum();
+    EXPECT_FALSE(pending->approved) << "unchanged until the reply arrives";
+    ASSERT_TRUE(waitForDone());
+    const auto asked = service.requestsTo(Endpoints::approval);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].body, "albumid=" + QByteArray::number(pending->albumid));
+    EXPECT_TRUE(pending->approved) << "the service holds the date of the approval";
+    EXPECT_TRUE(window->QzRadioBox1->state());
+    ASSERT_TRUE(waitForLoad());
+}
+
+TEST_F(WindowApproval, ReplyGoesOnlyToTheAlbumItWasAskedFor) {
+    const AlbumPtr asked = addAndPick("Asked", 1);
+    FormClient client;
+    requestAlbumApprovalSet(client, asked->albumid, true);
+    service.setFault(Endpoints::approval, {LocalService::FaultKind::Delay, 600, 0});
+    addUnapprovedSpread(asked);
+    window->checkForAlbumApproval(asked);
+    auto other = std::make_shared<album>();
+    other->albumid = asked->albumid + 1;
+    window->currentAlbum = other;
+    window->QzRadioBox1->setState(false);
+    ASSERT_TRUE(waitForDone());
+    EXPECT_TRUE(asked->approved);
+    EXPECT_FALSE(other->approved);
+    EXPECT_FALSE(window->QzRadioBox1->state())
+        << "the box shows the current album, which was not asked about";
+}
+
+struct FailureCase {
+    const char* name;
+    LocalService::FaultKind fault;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WindowApprovalFailure : public WindowApproval, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(WindowApprovalFailure, ChangesNothing) {
+    const AlbumPtr pending = addAndPick("Failing", 1);
+    window->testTimeoutSeconds = 1;
+    service.setFault(Endpoints::approval, {GetParam().fault, 2500, 0});
+    pending->approved = true;
+    window->QzRadioBox1->setState(true);
+    addUnapprovedSpread(pending);
+    window->checkForAlbumApproval(pending);
+    ASSERT_TRUE(waitForDone());
+    EXPECT_TRUE(pending->approved) << GetParam().name;
+    EXPECT_TRUE(window->QzRadioBox1->state()) << GetParam().name;
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Approval, WindowApprovalFailure,
+                         ::testing::Values(FailureCase{"error page", LocalService::FaultKind::ServerError},
+                                           FailureCase{"silence", LocalService::FaultKind::Silence},
+                                           FailureCase{"dropped", LocalService::FaultKind::Drop}));
+
+struct StatusCase {
+    const char* reply;
+    bool before;
+    bool after;
+};
+
+void PrintTo(const StatusCase& c, std::ostream* out) {
+    *out << '"' << c.reply << "\" from " << c.before;
+}
+
+class WindowApprovalStatus : public WindowApproval, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(WindowApprovalStatus, SetsTheAlbumAndTheBox) {
+    const StatusCase& c = GetParam();
+    const QByteArray reply = c.reply;
+    testnet::RawListener fakeService([reply](const testnet::Connection& connection, const QByteArray&) {
+        connection.send(testnet::okReply(reply));
+    });
+    qputenv("VELBO_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1").arg(fakeService.port()).toUtf8());
+    auto theAlbum = std::make_shared<album>();
+    theAlbum->albumid = 31;
+    theAlbum->approved = c.before;
+    addUnapprovedSpread(theAlbum);
+    window->currentAlbum = theAlbum;
+    window->QzRadioBox1->setState(c.before);
+    window->checkForAlbumApproval(theAlbum);
+    ASSERT_TRUE(waitForDone());
+    EXPECT_EQ(theAlbum->approved, c.after) << c.reply;
+    EXPECT_EQ(window->QzRadioBox1->state(), c.after) << c.reply;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Approval, WindowApprovalStatus,
+    ::testing::Values(StatusCase{"all spreads approved<<endapproval>>a@b.c<<endlogin>>", false, true},
+                      StatusCase{"NOT APPROVED<<endapproval>>all spreads approved<<endlogin>>", true, false},
+                      StatusCase{"album not found<<endapproval>><<endlogin>>", true, false},
+                      StatusCase{"2019-05-04 10:11:12<<endapproval>>a@b.c<<endlogin>>", false, true},
+                      StatusCase{"<<endapproval>>a@b.c<<endlogin>>", true, true},
+                      StatusCase{"<<endapproval>>a@b.c<<endlogin>>", false, false},
+                      StatusCase{"Auth Required", true, true}, StatusCase{"timed out", true, true},
+                      StatusCase{"Unexpected failure text", true, false}));
+} // namespace

@@ -1,0 +1,150 @@
+// Spread deletion on the main window: the question, the keep list, the service, the strip and selection.
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include "endpoints.h"
+#include "qzprogressbar.h"
+#include "test_spreads_fixture.h"
+
+namespace {
+const QString noConnection = QStringLiteral("We didn't hear back in time, Please check your Connection");
+
+QString question(int number) {
+    return QStringLiteral("Are you sure you want to delete spread %1 from Velbo?").arg(number);
+}
+
+class DeleteSpreadWindow : public SpreadWindowTest {};
+
+TEST_F(DeleteSpreadWindow, DeletesTheSelectedSpreadEverywhereAndSelectsTheNext) {
+    const AlbumPtr shown = showAlbum(5);
+    const QList<qint64> ids = albumIds();
+    selectCell(2);
+    window->deleteSpread();
+
+    EXPECT_EQ(messages, QStringList{question(3)});
+    EXPECT_EQ(lastField(Endpoints::deleteSpread, "spreadnumber"),
+              QStringLiteral("%1,%2,%3,%4").arg(ids[0]).arg(ids[1]).arg(ids[3]).arg(ids[4]).toStdString());
+    const QList<qint64> kept = {ids[0], ids[1], ids[3], ids[4]};
+    EXPECT_EQ(serviceIds(shown->albumid), kept);
+    EXPECT_EQ(serviceOrders(shown->albumid), oneTo(4)) << "renumbered on the service";
+    EXPECT_EQ(albumIds(), kept);
+    EXPECT_EQ(stripIds(), kept);
+    EXPECT_EQ(window->ImageBrowser1->SelectedCell(), 2);
+    ASSERT_TRUE(window->currentSpread);
+    EXPECT_EQ(window->currentSpread->id, ids[3]);
+}
+
+TEST_F(DeleteSpreadWindow, DeletingTheLastOfSeveralSelectsTheNewLast) {
+    showAlbum(3);
+    const QList<qint64> ids = albumIds();
+    selectCell(2);
+    window->deleteSpread();
+    EXPECT_EQ(stripIds(), (QList<qint64>{ids[0], ids[1]}));
+    EXPECT_EQ(window->ImageBrowser1->SelectedCell(), 1);
+    EXPECT_EQ(window->currentSpread->id, ids[1]);
+}
+
+TEST_F(DeleteSpreadWindow, DeletingTheOnlySpreadLeavesNothingSelectedOrShown) {
+    const AlbumPtr shown = showAlbum(1);
+    service.addCommentTo(shown->spreads[0]->id, "C", "about to go");
+    window->ImageBrowser1->ClearSelection();
+    window->ImageBrowser1->cells[0]->selected = true;
+    window->ImageBrowser1->fireCellSelected(window->ImageBrowser1->cells[0], 0);
+    ASSERT_TRUE(window->HTMLViewer1->toPlainText().contains("about to go"));
+
+    window->deleteSpread();
+    EXPECT_EQ(messages.first(),
+              QStringLiteral("This spread has existing comments! They will be lost after "
+                             "deletion. \nAre you sure you want to delete spread 1 from Velbo?"));
+    EXPECT_EQ(lastField(Endpoints::deleteSpread, "spreadnumber"), "");
+    EXPECT_EQ(lastField(Endpoints::reindexAlbum, "spreadnumbers"), "");
+    EXPECT_TRUE(serviceIds(shown->albumid).isEmpty());
+    EXPECT_TRUE(window->ImageBrowser1->cells.isEmpty());
+    EXPECT_FALSE(window->currentSpread);
+    EXPECT_EQ(window->HTMLViewer1->toPlainText().trimmed(), "");
+}
+
+TEST_F(DeleteSpreadWindow, AnsweringNoChangesNothing) {
+    const AlbumPtr shown = showAlbum(3);
+    const QList<qint64> ids = albumIds();
+    selectCell(0);
+    answer = false;
+    window->deleteSpread();
+    EXPECT_EQ(messages, QStringList{question(1)});
+    EXPECT_TRUE(service.requests().empty());
+    EXPECT_EQ(albumIds(), ids);
+    EXPECT_EQ(stripIds(), ids);
+}
+
+TEST_F(DeleteSpreadWindow, AnEmptyReplyRestoresTheSpread) {
+    const AlbumPtr shown = showAlbum(3);
+    const QList<qint64> ids = albumIds();
+    selectCell(1);
+    service.setFault(Endpoints::deleteSpread, {LocalService::FaultKind::Silence, 3000});
+    window->deleteSpread();
+    EXPECT_EQ(messages, (QStringList{question(2), noConnection}));
+    EXPECT_EQ(albumIds(), ids);
+    EXPECT_EQ(stripIds(), ids);
+    EXPECT_EQ(window->ImageBrowser1->SelectedCell(), 1);
+    EXPECT_TRUE(service.requestsTo(Endpoints::reindexAlbum).empty());
+    EXPECT_EQ(serviceIds(shown->albumid), ids);
+}
+
+TEST_F(DeleteSpreadWindow, OneDeletionAtATime) {
+    const AlbumPtr shown = showAlbum(3);
+    const QList<qint64> ids = albumIds();
+    selectCell(0);
+    service.setFault(Endpoints::deleteSpread, {LocalService::FaultKind::Delay, 500});
+    int beepsDuringFirst = -1;
+    QTimer::singleShot(150, window, [&] {
+        window->deleteSpread();
+        beepsDuringFirst = beeps;
+    });
+    window->deleteSpread();
+    EXPECT_EQ(beepsDuringFirst, 1);
+    EXPECT_EQ(messages, QStringList{question(1)}) << "the second deletion asked nothing";
+    EXPECT_EQ(service.requestsTo(Endpoints::deleteSpread).size(), 1u);
+    EXPECT_EQ(serviceIds(shown->albumid), (QList<qint64>{ids[1], ids[2]}));
+    EXPECT_EQ(stripIds(), (QList<qint64>{ids[1], ids[2]}));
+}
+
+TEST_F(DeleteSpreadWindow, WhenNothingCanBeDeletedItOnlyBeeps) {
+    const AlbumPtr shown = showAlbum(3);
+    window->deleteSpread(); // no current spread
+    selectCell(1);
+    window->ImageBrowser1->ClearSelection();
+    window->deleteSpread(); // no selected cell
+    selectCell(1);
+    window->QzProgressBar1->show();
+    window->deleteSpread(); // loading
+    window->QzProgressBar1->hide();
+    // The strip no longer shows what the album holds: nothing may be sent.
+    window->ImageBrowser1->cells.swapItemsAt(0, 2);
+    window->deleteSpread();
+    EXPECT_EQ(beeps, 4);
+    EXPECT_EQ(messages, QStringList{question(2)});
+    EXPECT_TRUE(service.requests().empty());
+    EXPECT_EQ(window->currentAlbum->spreads.size(), 3);
+}
+
+TEST_F(DeleteSpreadWindow, ADravkoAlbumGetsTheNotice) {
+    const AlbumPtr shown = showAlbum(2);
+    shown->AOrvaneAlbum = true;
+    selectCell(0);
+    window->deleteSpread();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("This album was loaded using Dravko"));
+    EXPECT_TRUE(service.requests().empty());
+}
+
+TEST_F(DeleteSpreadWindow, TheStripsDeleteKeyAndTheButtonDeleteTheSelection) {
+    showAlbum(3);
+    const QList<qint64> ids = albumIds();
+    selectCell(0);
+    emit window->ImageBrowser1->spreadDeleted(2, window->currentAlbum->spreads[2]);
+    EXPECT_EQ(stripIds(), (QList<qint64>{ids[1], ids[2]})) << "the selection decides, not the arguments";
+    window->QzButtonDeleteSpread->click();
+    EXPECT_EQ(stripIds(), QList<qint64>{ids[2]});
+}
+} // namespace

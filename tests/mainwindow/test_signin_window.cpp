@@ -1,0 +1,97 @@
+// Sign-in, first name and sign-out on the main window.
+#include <QLabel>
+
+#include "endpoints.h"
+#include "globals.h"
+#include "imagebrowser.h"
+#include "preferences.h"
+#include "windowfixture.h"
+
+namespace {
+using WindowSignIn = WindowTest;
+
+void storeSignIn(const QString& email, const QString& password) {
+    Preferences& prefs = *App::get().prefs;
+    prefs.setValue(QStringLiteral("email"), email);
+    prefs.setValue(QStringLiteral("password"), Globals::PWencryption(password, QStringLiteral("encrypt")));
+    prefs.save();
+}
+
+TEST_F(WindowSignIn, OpenWithAStoredSignInLoadsTheFirstAlbum) {
+    storeSignIn(LocalService::sampleEmail, LocalService::samplePassword);
+    window->Open();
+    ASSERT_TRUE(window->isLoggedInUser);
+    EXPECT_EQ(window->userId, service.adminIdOf(LocalService::sampleEmail));
+    EXPECT_EQ(window->LabelUser->text(), QStringLiteral("Logged in as ") + LocalService::sampleEmail);
+    const auto stored = service.albumsOf(LocalService::sampleEmail);
+    ASSERT_EQ(window->userAlbums.size(), qsizetype(stored.size()));
+    ASSERT_TRUE(window->currentAlbum);
+    EXPECT_EQ(window->currentAlbum, window->userAlbums.first());
+    EXPECT_FALSE(window->firstname.isEmpty());
+    EXPECT_FALSE(window->Canvas1->isVisible());
+    const qsizetype spreads = qsizetype(service.spreadsOf(stored.front().id).size());
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return !window->Loading() && window->ImageBrowser1->cells.size() == spreads; }, 15000));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(WindowSignIn, OpenWithoutAStoredSignInAsksNothingAndShowsThePlacard) {
+    window->Open();
+    EXPECT_FALSE(window->isLoggedInUser);
+    EXPECT_TRUE(service.requestsTo(Endpoints::signIn).empty());
+    EXPECT_TRUE(window->Canvas1->isVisible());
+}
+
+TEST_F(WindowSignIn, WrongPasswordShowsTheMessageOnlyWhenAsked) {
+    window->userEmail = LocalService::sampleEmail;
+    window->userPass = QStringLiteral("wrong");
+    EXPECT_FALSE(window->LogIntoVelbo(false));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(window->LogIntoVelbo(true));
+    EXPECT_EQ(messages,
+              QStringList{"Error updating Velbo : Sorry the admin email and password do not match"});
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_FALSE(window->isLoggedInUser);
+}
+
+TEST_F(WindowSignIn, SignedInAlreadyAsksNothing) {
+    ASSERT_TRUE(signIn());
+    service.clearRequests();
+    window->LabelUser->setText(QStringLiteral("unchanged"));
+    EXPECT_TRUE(window->LogIntoVelbo(true));
+    EXPECT_TRUE(service.requestsTo(Endpoints::signIn).empty());
+    EXPECT_EQ(window->LabelUser->text(), QStringLiteral("unchanged"));
+}
+
+TEST_F(WindowSignIn, SilentServiceGivesThePlainAlertWithNothingAfterIt) {
+    window->testTimeoutSeconds = 1;
+    service.setFault(Endpoints::signIn, {LocalService::FaultKind::Silence, 0, 0});
+    window->userEmail = LocalService::sampleEmail;
+    window->userPass = LocalService::samplePassword;
+    EXPECT_FALSE(window->LogIntoVelbo(true));
+    EXPECT_EQ(alerts, QStringList{"Error Updating Velbo: "});
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(WindowSignIn, LogoffForgetsTheSignInAndEmptiesThePage) {
+    storeSignIn(LocalService::sampleEmail, LocalService::samplePassword);
+    window->Open();
+    ASSERT_TRUE(window->isLoggedInUser);
+    window->Logoff();
+    EXPECT_FALSE(window->isLoggedInUser);
+    EXPECT_EQ(window->userId, -1);
+    EXPECT_TRUE(window->userEmail.isEmpty());
+    EXPECT_TRUE(window->userPass.isEmpty());
+    EXPECT_TRUE(window->userAlbums.isEmpty());
+    EXPECT_FALSE(window->currentAlbum);
+    EXPECT_FALSE(window->currentSpread);
+    EXPECT_TRUE(window->ImageBrowser1->cells.isEmpty());
+    EXPECT_FALSE(window->Loading()) << "a load cut short leaves nothing running";
+    EXPECT_EQ(window->LabelUser->text(), QStringLiteral("Not Logged In"));
+    EXPECT_TRUE(window->Canvas1->isVisible());
+    EXPECT_TRUE(App::get().prefs->getValue(QStringLiteral("email")).isEmpty());
+    EXPECT_TRUE(App::get().prefs->getValue(QStringLiteral("password")).isEmpty());
+    Preferences reread;
+    EXPECT_TRUE(reread.getValue(QStringLiteral("email")).isEmpty()) << "the file holds no sign-in either";
+}
+} // namespace

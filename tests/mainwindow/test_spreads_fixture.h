@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+
+#include "imagebrowser.h"
+#include "windowfixture.h"
+
+/// The main window, signed in, with short request timeouts and an album put on the page as a
+/// finished album load leaves it: the album current, its spreads in the strip.
+class SpreadWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ASSERT_TRUE(signIn());
+        window->testTimeoutSeconds = 1;
+    }
+
+    AlbumPtr showAlbum(int count, int width = 800, int height = 400) {
+        const long long id =
+            service.addSampleAlbum(LocalService::sampleEmail, "Proofs", count, width, height);
+        auto shown = std::make_shared<album>();
+        shown->albumid = id;
+        shown->albumname = QStringLiteral("Proofs");
+        for (const auto& row : service.spreadsOf(id)) {
+            auto entry = std::make_shared<spread>();
+            entry->id = row.id;
+            entry->albumid = id;
+            entry->order = row.order;
+            entry->width = row.width;
+            entry->height = row.height;
+            entry->pic = SpreadPicture::fromEncoded(service.spreadJpeg(row.id));
+            shown->spreads.append(entry);
+            window->ImageBrowser1->AddSpread(entry);
+        }
+        window->userAlbums = {shown};
+        window->currentAlbum = shown;
+        service.clearRequests();
+        return shown;
+    }
+
+    /// Selects the strip cell at index the way a click leaves it, without the comment fetch.
+    void selectCell(int index) {
+        window->ImageBrowser1->ClearSelection();
+        window->ImageBrowser1->cells[index]->selected = true;
+        window->currentSpread = window->ImageBrowser1->cells[index]->theSpread;
+    }
+
+    static SpreadPtr newSpread(const QImage& picture) {
+        auto entry = std::make_shared<spread>();
+        entry->id = -1;
+        entry->pic = picture;
+        return entry;
+    }
+
+    static QImage solid(int width, int height, QColor colour = QColor(30, 120, 60)) {
+        QImage picture(width, height, QImage::Format_RGB32);
+        picture.fill(colour);
+        return picture;
+    }
+
+    QList<qint64> serviceIds(long long albumId) const {
+        QList<qint64> ids;
+        for (const auto& row : service.spreadsOf(albumId))
+            ids.append(row.id);
+        return ids;
+    }
+
+    QList<double> serviceOrders(long long albumId) const {
+        QList<double> orders;
+        for (const auto& row : service.spreadsOf(albumId))
+            orders.append(row.order);
+        return orders;
+    }
+
+    QList<qint64> albumIds() const {
+        QList<qint64> ids;
+        for (const SpreadPtr& entry : window->currentAlbum->spreads)
+            ids.append(entry->id);
+        return ids;
+    }
+
+    QList<double> albumOrders() const {
+        QList<double> orders;
+        for (const SpreadPtr& entry : window->currentAlbum->spreads)
+            orders.append(entry->order);
+        return orders;
+    }
+
+    QList<qint64> stripIds() const {
+        QList<qint64> ids;
+        for (const QzCellPtr& cell : window->ImageBrowser1->cells)
+            ids.append(cell->theSpread->id);
+        return ids;
+    }
+
+    static QList<double> oneTo(int n) {
+        QList<double> orders;
+        for (int i = 1; i <= n; ++i)
+            orders.append(i);
+        return orders;
+    }
+
+    std::string lastField(const std::string& path, const std::string& key) const {
+        const auto requests = service.requestsTo(path);
+        return requests.empty() ? std::string("<no request>") : requests.back().field(key);
+    }
+};

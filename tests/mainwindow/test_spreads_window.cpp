@@ -1,0 +1,201 @@
+// Spread insert, replace and move on the main window: the album, the strip and the service stay in step.
+#include <QLabel>
+
+#include "endpoints.h"
+#include "qzprogressbar.h"
+#include "sizerule.h"
+#include "test_spreads_fixture.h"
+
+namespace {
+const QString unableToMove = QStringLiteral("Unable to move spread");
+const QString unableToReorder = QStringLiteral("We were unable to reorder the spreads");
+const QString noConnection = QStringLiteral("We didn't hear back in time, Please check your Connection");
+
+class SpreadWindow : public SpreadWindowTest {
+protected:
+    void expectProgressHidden() {
+        EXPECT_TRUE(window->QzProgressBar1->isHidden());
+        EXPECT_TRUE(window->LabelProgress->isHidden());
+    }
+};
+
+TEST_F(SpreadWindow, InsertAtEitherEndUploadsAndRenumbersServiceAndMemory) {
+    const AlbumPtr shown = showAlbum(3);
+    const QList<qint64> before = albumIds();
+
+    const SpreadPtr first = newSpread(solid(800, 400));
+    ASSERT_TRUE(window->ImageBrowser1->spreadInserted(0, first));
+    EXPECT_GT(first->id, 0);
+    EXPECT_EQ(first->albumid, shown->albumid);
+    EXPECT_EQ(lastField(Endpoints::addSpread, "displayorder"), "1");
+    EXPECT_EQ(albumIds(), (QList<qint64>{first->id, before[0], before[1], before[2]}));
+    EXPECT_EQ(albumOrders(), oneTo(4));
+    EXPECT_EQ(serviceIds(shown->albumid), albumIds());
+    EXPECT_EQ(serviceOrders(shown->albumid), oneTo(4));
+
+    const SpreadPtr last = newSpread(solid(800, 400));
+    ASSERT_TRUE(window->addSpread(4, last));
+    EXPECT_EQ(lastField(Endpoints::addSpread, "displayorder"), "5");
+    EXPECT_EQ(albumIds().last(), last->id);
+    EXPECT_EQ(serviceIds(shown->albumid), albumIds());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    expectProgressHidden();
+}
+
+TEST_F(SpreadWindow, ASinglePageAtTheStartIsUploadedPaddedToTheAlbumsWidth) {
+    const AlbumPtr shown = showAlbum(2);
+    const SpreadPtr page = newSpread(solid(800, 800));
+    ASSERT_TRUE(window->addSpread(0, page));
+    EXPECT_EQ(page->pic.size(), QSize(800, 400));
+    EXPECT_EQ(lastField(Endpoints::addSpread, "width"), "800");
+    EXPECT_EQ(lastField(Endpoints::addSpread, "height"), "400");
+    const auto rows = service.spreadsOf(shown->albumid);
+    EXPECT_EQ(rows.front().id, page->id);
+    EXPECT_EQ(rows.front().width, 800);
+    EXPECT_EQ(rows.front().height, 400);
+}
+
+TEST_F(SpreadWindow, APictureOfAnotherSizeIsRefusedBeforeAnythingIsSent) {
+    showAlbum(3);
+    const QList<qint64> before = albumIds();
+    for (const QSize size : {QSize(700, 400), QSize(800, 390)}) {
+        messages.clear();
+        EXPECT_FALSE(window->ImageBrowser1->spreadInserted(1, newSpread(solid(size.width(), size.height()))));
+        EXPECT_EQ(messages, QStringList{SizeRule::sizeMismatchMessage});
+    }
+    EXPECT_TRUE(service.requestsTo(Endpoints::addSpread).empty());
+    EXPECT_EQ(albumIds(), before);
+    expectProgressHidden();
+}
+
+TEST_F(SpreadWindow, AFailedUploadTakesTheSpreadOutAgain) {
+    struct Case {
+        const char* name;
+        LocalService::FaultKind fault;
+        bool foreignAdmin;
+        QString firstMessage; ///< empty: the service's own page, whatever it says
+    };
+    const Case cases[] = {
+        {"server error page", LocalService::FaultKind::ServerError, false, QString()},
+        {"silence", LocalService::FaultKind::Silence, false, noConnection},
+        {"bare prefix", LocalService::FaultKind::None, true,
+         QStringLiteral("Sorry, the spread wasn't uploaded, please try uploading again.")},
+    };
+    const AlbumPtr shown = showAlbum(3);
+    const QList<qint64> before = albumIds();
+    const qint64 admin = window->userId;
+    for (const Case& c : cases) {
+        messages.clear();
+        service.clearFaults();
+        if (c.fault != LocalService::FaultKind::None)
+            service.setFault(Endpoints::addSpread, {c.fault, 3000});
+        window->userId = c.foreignAdmin ? admin + 1000 : admin;
+        EXPECT_FALSE(window->ImageBrowser1->spreadInserted(1, newSpread(solid(800, 400)))) << c.name;
+        ASSERT_EQ(messages.size(), 2) << c.name;
+        if (!c.firstMessage.isEmpty()) {
+            EXPECT_EQ(messages[0], c.firstMessage) << c.name;
+        }
+        EXPECT_EQ(messages[1], unableToMove) << c.name;
+        EXPECT_EQ(albumIds(), before) << c.name;
+        EXPECT_EQ(albumOrders(), oneTo(3)) << c.name;
+        expectProgressHidden();
+    }
+    EXPECT_EQ(serviceIds(shown->albumid), before);
+}
+
+TEST_F(SpreadWindow, AnUploadWhoseRenumberFailedReloadsTheAlbum) {
+    const AlbumPtr shown = showAlbum(2);
+    service.setFault(Endpoints::reindexAlbum, {LocalService::FaultKind::ServerError});
+    const SpreadPtr added = newSpread(solid(800, 400));
+    EXPECT_FALSE(window->addSpread(0, added));
+    EXPECT_EQ(messages, (QStringList{unableToReorder, unableToMove}));
+    ASSERT_GT(added->id, 0) << "the service holds the picture";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !window->Loading(); }, 15000));
+    ASSERT_TRUE(window->currentAlbum);
+    EXPECT_EQ(albumIds(), serviceIds(shown->albumid));
+    EXPECT_TRUE(albumIds().contains(added->id));
+    EXPECT_EQ(stripIds(), albumIds());
+}
+
+TEST_F(SpreadWindow, ChangesWhileTheAlbumIsLoadingOnlyBeep) {
+    showAlbum(3);
+    window->QzProgressBar1->show();
+    ASSERT_TRUE(window->Loading());
+    EXPECT_FALSE(window->ImageBrowser1->spreadInserted(0, newSpread(solid(800, 400))));
+    EXPECT_FALSE(window->ImageBrowser1->spreadReplaced(0, window->currentAlbum->spreads[0]));
+    EXPECT_FALSE(window->ImageBrowser1->spreadReordered(0, 2));
+    EXPECT_EQ(beeps, 3);
+    EXPECT_TRUE(service.requests().empty());
+    EXPECT_EQ(window->currentAlbum->spreads.size(), 3);
+}
+
+TEST_F(SpreadWindow, AMoveRenumbersTheServiceThenTheMemory) {
+    const AlbumPtr shown = showAlbum(4);
+    const QList<qint64> ids = albumIds();
+    const SpreadPtr a = shown->spreads[0];
+    ASSERT_TRUE(window->ImageBrowser1->spreadReordered(0, 2));
+    EXPECT_EQ(albumIds(), (QList<qint64>{ids[1], ids[2], ids[0], ids[3]}));
+    EXPECT_EQ(a->order, 3);
+    EXPECT_EQ(albumOrders(), oneTo(4));
+    EXPECT_EQ(serviceIds(shown->albumid), albumIds());
+    EXPECT_EQ(lastField(Endpoints::reindexAlbum, "displayorders"), "1,2,3,4");
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(window->QzProgressBar1->isHidden());
+}
+
+TEST_F(SpreadWindow, AFailedMovePutsTheSpreadBack) {
+    const AlbumPtr shown = showAlbum(4);
+    const QList<qint64> ids = albumIds();
+    service.setFault(Endpoints::reindexAlbum, {LocalService::FaultKind::ServerError});
+    EXPECT_FALSE(window->moveSpread(3, 0, nullptr));
+    EXPECT_EQ(messages, (QStringList{unableToReorder, unableToMove}));
+    EXPECT_EQ(albumIds(), ids);
+    EXPECT_EQ(albumOrders(), oneTo(4));
+    EXPECT_EQ(serviceIds(shown->albumid), ids);
+}
+
+TEST_F(SpreadWindow, MovesThatSendNothing) {
+    showAlbum(3);
+    const QList<qint64> ids = albumIds();
+    EXPECT_TRUE(window->moveSpread(1, 1, nullptr));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(window->moveSpread(-1, 1, nullptr));
+    EXPECT_EQ(messages, QStringList{unableToMove});
+
+    // A spread the service never got cannot be renumbered: the request is not sent at all.
+    messages.clear();
+    window->currentAlbum->spreads[2]->id = -1;
+    EXPECT_FALSE(window->moveSpread(2, 0, nullptr));
+    EXPECT_EQ(messages, QStringList{unableToMove});
+    EXPECT_EQ(window->currentAlbum->spreads[2]->id, -1) << "put back in its place";
+    EXPECT_TRUE(service.requestsTo(Endpoints::reindexAlbum).empty());
+}
+
+TEST_F(SpreadWindow, AReplacementUploadsTheNewPictureAndShowsIt) {
+    const AlbumPtr shown = showAlbum(3);
+    selectCell(1);
+    const SpreadPtr target = shown->spreads[1];
+    target->pic = solid(800, 400, Qt::yellow);
+    ASSERT_TRUE(window->ImageBrowser1->spreadReplaced(1, target));
+    EXPECT_EQ(lastField(Endpoints::updateSpreadImage, "spreadnumber"), std::to_string(target->id));
+    const QImage stored = QImage::fromData(service.spreadJpeg(target->id), "JPEG");
+    EXPECT_GT(stored.pixelColor(10, 10).green(), 200);
+    EXPECT_GT(window->currentSpread->pic.image().pixelColor(10, 10).green(), 200);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(window->QzProgressBar1->isHidden());
+}
+
+TEST_F(SpreadWindow, ReplacementRefusals) {
+    const AlbumPtr shown = showAlbum(3);
+    shown->spreads[1]->pic = solid(700, 400);
+    EXPECT_FALSE(window->ImageBrowser1->spreadReplaced(1, shown->spreads[1]));
+    EXPECT_EQ(messages, QStringList{SizeRule::albumInconsistentMessage});
+    EXPECT_TRUE(service.requestsTo(Endpoints::updateSpreadImage).empty());
+
+    messages.clear();
+    shown->spreads[1]->pic = solid(800, 400);
+    shown->spreads[1]->id += 1000;
+    EXPECT_FALSE(window->ImageBrowser1->spreadReplaced(1, shown->spreads[1])) << "the service said \"0\"";
+    EXPECT_TRUE(messages.isEmpty());
+}
+} // namespace

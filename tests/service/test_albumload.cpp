@@ -1,0 +1,166 @@
+// The spread list and the spread pictures from the image host.
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include "config.h"
+#include "spreadlist.h"
+#include "spreadpicturedownload.h"
+#include "test_albums_fixture.h"
+
+namespace {
+const QString divider = QStringLiteral("<<divider>>");
+const QString endder = QStringLiteral("<<endder>>");
+
+QString spreadRecord(const QStringList& fields) {
+    return fields.join(divider) + endder;
+}
+
+TEST(SpreadListReply, NoSpreadsFoundInAnyCase) {
+    EXPECT_EQ(parseSpreadList(QStringLiteral("No spreads found"), 1).kind, SpreadListReply::Kind::NoSpreads);
+    EXPECT_EQ(parseSpreadList(QStringLiteral("NO SPREADS FOUND"), 1).kind, SpreadListReply::Kind::NoSpreads);
+}
+
+TEST(SpreadListReply, WithoutAnyMarkerIsAnError) {
+    for (const char* reply :
+         {"", "<html>500</html>", "1<<divider>>1<<divider>>1<<divider>>2048<<divider>>1024"})
+        EXPECT_EQ(parseSpreadList(QString::fromUtf8(reply), 1).kind, SpreadListReply::Kind::Error) << reply;
+}
+
+TEST(SpreadListReply, TheMarkerAloneIsAnEmptyList) {
+    const SpreadListReply reply = parseSpreadList(endder, 1);
+    EXPECT_EQ(reply.kind, SpreadListReply::Kind::Spreads);
+    EXPECT_TRUE(reply.spreads.isEmpty());
+}
+
+TEST(SpreadListReply, KeepsFiveFieldRecordsInReplyOrder) {
+    const QString reply = spreadRecord({"905", "1", "1", "2048", "1024"}) +
+                          spreadRecord({"906", "0", "2", "2048", "1024", "extra"}) + endder +
+                          spreadRecord({"907", "0", "3", "2048", "1024"});
+    const SpreadListReply parsed = parseSpreadList(reply, 31);
+    ASSERT_EQ(parsed.kind, SpreadListReply::Kind::Spreads);
+    ASSERT_EQ(parsed.spreads.size(), 2);
+    EXPECT_EQ(parsed.spreads[0]->id, 905);
+    EXPECT_EQ(parsed.spreads[1]->id, 907);
+    for (const SpreadPtr& each : parsed.spreads) {
+        EXPECT_EQ(each->albumid, 31);
+        EXPECT_TRUE(each->pic.isNull());
+        EXPECT_TRUE(each->comments.isEmpty());
+        EXPECT_EQ(each->commentAGE, -1);
+    }
+}
+
+TEST(SpreadListReply, ConvertsEachField) {
+    struct Case {
+        QStringList fields;
+        qint64 id;
+        bool approved;
+        double order;
+        qint64 width;
+        qint64 height;
+    };
+    const Case cases[] = {
+        {{"12abc", "1", "2.5", "1500.9", "750"}, 12, true, 2.5, 1500, 750},
+        {{"abc", "true", "x", "0", "-1"}, 0, false, 0.0, 0, -1},
+        {{"7", "01", "-3.25", "2048", "1024px"}, 7, false, -3.25, 2048, 1024},
+    };
+    for (const Case& c : cases) {
+        const SpreadListReply parsed = parseSpreadList(spreadRecord(c.fields), 1);
+        ASSERT_EQ(parsed.spreads.size(), 1);
+        const spread& s = *parsed.spreads[0];
+        EXPECT_EQ(s.id, c.id) << c.fields.join(',').toStdString();
+        EXPECT_EQ(s.approved, c.approved) << c.fields.join(',').toStdString();
+        EXPECT_DOUBLE_EQ(s.order, c.order) << c.fields.join(',').toStdString();
+        EXPECT_EQ(s.width, c.width);
+        EXPECT_EQ(s.height, c.height);
+    }
+}
+
+TEST(SpreadPicture, AddressJoinsTheIdsUnderDatalocked) {
+    EXPECT_EQ(spreadPictureUrl(7, 31, 905), Config::imageUrl() + QStringLiteral("/datalocked/7/31/905.jpg"));
+}
+
+TEST(SpreadPicture, PlaceholderTakesTheRecordSizeOrTheDefault) {
+    const struct {
+        qint64 width, height;
+        QSize expected;
+    } cases[] = {{1500, 750, {1500, 750}}, {0, -1, {2048, 1024}}, {-5, 600, {2048, 600}}};
+    for (const auto& c : cases) {
+        const QImage placeholder = spreadPlaceholder(c.width, c.height);
+        EXPECT_EQ(placeholder.size(), c.expected);
+    }
+    const QImage placeholder = spreadPlaceholder(1500, 750);
+    EXPECT_NE(placeholder.pixel(0, 0), placeholder.pixel(750, 320)) << "the text is drawn near the middle";
+}
+
+using SpreadRequests = AlbumServiceTest;
+
+TEST_F(SpreadRequests, ListSendsTheAlbumIdAndReadsTheStoredSpreads) {
+    const long long albumId = service.addSampleAlbum(LocalService::sampleEmail, "Three", 3, 1600, 800);
+    const SpreadListReply reply = requestSpreadList(client, albumId);
+    ASSERT_EQ(reply.kind, SpreadListReply::Kind::Spreads);
+    const auto stored = service.spreadsOf(albumId);
+    ASSERT_EQ(reply.spreads.size(), qsizetype(stored.size()));
+    for (size_t i = 0; i < stored.size(); ++i) {
+        EXPECT_EQ(reply.spreads[qsizetype(i)]->id, stored[i].id);
+        EXPECT_DOUBLE_EQ(reply.spreads[qsizetype(i)]->order, stored[i].order);
+        EXPECT_EQ(reply.spreads[qsizetype(i)]->width, 1600);
+        EXPECT_EQ(reply.spreads[qsizetype(i)]->height, 800);
+    }
+    EXPECT_EQ(lastFormTo(Endpoints::spreads), (Fields{{"albumid", std::to_string(albumId)}}));
+}
+
+TEST_F(SpreadRequests, AnAlbumWithoutSpreadsSaysSo) {
+    const long long albumId = service.addSampleAlbum(LocalService::sampleEmail, "Empty", 0);
+    EXPECT_EQ(requestSpreadList(client, albumId).kind, SpreadListReply::Kind::NoSpreads);
+}
+
+TEST_F(SpreadRequests, ListFaultsAreErrors) {
+    const long long albumId = service.addSampleAlbum(LocalService::sampleEmail, "Faulty", 1);
+    service.setFault(Endpoints::spreads, {LocalService::FaultKind::ServerError, 0, 0});
+    EXPECT_EQ(requestSpreadList(client, albumId, 1).kind, SpreadListReply::Kind::Error);
+    service.setFault(Endpoints::spreads, {LocalService::FaultKind::Drop, 0, 0});
+    EXPECT_EQ(requestSpreadList(client, albumId, 1).kind, SpreadListReply::Kind::Error);
+}
+
+TEST_F(SpreadRequests, PictureKeepsTheJpegBytesAndSendsTheUserAgent) {
+    const long long albumId = service.addSampleAlbum(LocalService::sampleEmail, "Pictures", 2, 1200, 600);
+    const auto spreads = service.spreadsOf(albumId);
+    const QString url = spreadPictureUrl(sampleAdminId(), albumId, spreads[1].id);
+    const SpreadPicture picture = downloadSpreadPicture(url, 1200, 600);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.encoded(), service.spreadJpeg(spreads[1].id));
+    EXPECT_EQ(picture.size(), QSize(1200, 600));
+    const std::string path = "/datalocked/" + std::to_string(sampleAdminId()) + "/" +
+                             std::to_string(albumId) + "/" + std::to_string(spreads[1].id) + ".jpg";
+    const auto requests = service.requestsTo(path);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].header("User-Agent"), "VelboDesktopUploader");
+}
+
+TEST_F(SpreadRequests, PictureThatDoesNotDecodeBecomesThePlaceholder) {
+    const long long albumId = service.addSampleAlbum(LocalService::sampleEmail, "Missing", 1);
+    const QString missing = spreadPictureUrl(sampleAdminId(), albumId, 999999);
+    const SpreadPicture picture = downloadSpreadPicture(missing, 1500, 750);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), QSize(1500, 750));
+    EXPECT_TRUE(picture.encoded().isEmpty()) << "a drawn picture, not downloaded bytes";
+}
+
+TEST_F(SpreadRequests, StalledPictureEndsAtTheLowSpeedLimit) {
+    const long long albumId = service.addSampleAlbum(LocalService::sampleEmail, "Stalled", 1);
+    const long long spreadId = service.spreadsOf(albumId).front().id;
+    const std::string path = "/datalocked/" + std::to_string(sampleAdminId()) + "/" +
+                             std::to_string(albumId) + "/" + std::to_string(spreadId) + ".jpg";
+    service.setFault(path, {LocalService::FaultKind::Silence, 0, 0});
+    PictureDownloadLimits limits;
+    limits.connectTimeoutSeconds = 1;
+    limits.lowSpeedSeconds = 1;
+    QElapsedTimer clock;
+    clock.start();
+    const SpreadPicture picture =
+        downloadSpreadPicture(spreadPictureUrl(sampleAdminId(), albumId, spreadId), 0, 0, limits);
+    EXPECT_LT(secondsSince(clock), 5.0);
+    EXPECT_EQ(picture.size(), QSize(2048, 1024));
+}
+} // namespace
