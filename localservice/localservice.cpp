@@ -121,6 +121,7 @@ void dropConnection(const httplib::Request& req, httplib::Response& res) {
 RouteTable buildRouteTable() {
     RouteTable routes;
     addAccountScripts(routes);
+    addPasswordResetScripts(routes);
     addMailScripts(routes);
     addAlbumScripts(routes);
     addSpreadScripts(routes);

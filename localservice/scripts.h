@@ -6,6 +6,8 @@ class RouteTable;
 
 /// Sign-in and account names.
 void addAccountScripts(RouteTable& routes);
+/// The password reset, which mails a new password to the outbox.
+void addPasswordResetScripts(RouteTable& routes);
 /// The e-mail scripts, whose mail goes to the outbox.
 void addMailScripts(RouteTable& routes);
 /// The album list, album deletion, approval and availability.

@@ -329,6 +329,26 @@ long long ServiceStore::albumCount(long long adminId) const {
     return query.next() ? query.integer(0) : 0;
 }
 
+bool ServiceStore::setPassword(long long adminId, const std::string& password) {
+    std::lock_guard lock(m_mutex);
+    if (!m_db)
+        return false;
+    return Statement(m_db.get(), "UPDATE accounts SET password = ? WHERE id = ?")
+               .bind(1, password)
+               .bind(2, adminId)
+               .run() &&
+           sqlite3_changes(m_db.get()) > 0;
+}
+
+bool ServiceStore::isClientEmail(const std::string& email) const {
+    std::lock_guard lock(m_mutex);
+    if (!m_db)
+        return false;
+    Statement query(m_db.get(), "SELECT 1 FROM albums WHERE clientemail = ? COLLATE NOCASE LIMIT 1");
+    query.bind(1, email);
+    return query.next();
+}
+
 std::vector<ServiceStore::Album> ServiceStore::albumsOf(long long adminId) const {
     std::lock_guard lock(m_mutex);
     std::vector<Album> albums;

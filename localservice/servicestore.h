@@ -57,6 +57,10 @@ public:
     /// The account with this e-mail, compared without regard to case.
     std::optional<Account> accountByEmail(const std::string& email) const;
     long long albumCount(long long adminId) const;
+    /// Gives the account a new password; false when there is no such account.
+    bool setPassword(long long adminId, const std::string& password);
+    /// Whether some album names this e-mail, compared without regard to case, as its client's.
+    bool isClientEmail(const std::string& email) const;
 
     std::vector<Album> albumsOf(long long adminId) const;
     std::optional<Album> album(long long albumId) const;

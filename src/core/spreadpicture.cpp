@@ -12,7 +12,7 @@ struct SpreadPicture::Data {
 };
 
 namespace {
-constexpr qint64 defaultBudgetBytes = 96LL * 1024 * 1024;
+constexpr qint64 defaultBudgetBytes = 64LL * 1024 * 1024;
 
 /// Decoded pictures by key; the cost is in kilobytes so that QCache's int cost does not overflow.
 QCache<quint64, QImage>& decodeCache() {

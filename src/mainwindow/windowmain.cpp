@@ -1,18 +1,20 @@
 #include "windowmain.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QScrollBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app.h"
+#include "commentpage.h"
 #include "globals.h"
 #include "httpcoresocket.h"
 #include "imagebrowser.h"
@@ -22,6 +24,7 @@
 #include "qzprogressbar.h"
 #include "qzradiobox.h"
 #include "qztextfield.h"
+#include "windowsettings.h"
 
 namespace {
 QPointer<WindowMain> s_window;
@@ -41,6 +44,8 @@ WindowMain::WindowMain(QWidget* parent) : WindowMainBase(parent) {
     buildLayout();
     connectAlbumHandlers();
     connectSpreadHandlers();
+    connect(MainMenuBar::instance()->item(QStringLiteral("FileLogout")), &QAction::triggered, this,
+            &WindowMain::Logoff);
     App::get().wm = this;
     centreOnScreen();
 }
@@ -107,6 +112,8 @@ void WindowMain::buildLayout() {
     HTMLViewer1->setObjectName(QStringLiteral("HTMLViewer1"));
     HTMLViewer1->setOpenLinks(false);
     HTMLViewer1->setFixedWidth(300);
+    HTMLViewer1->setContextMenuPolicy(Qt::NoContextMenu);
+    HTMLViewer1->setHtml(emptyCommentPageHtml(App::get().dayModeControlBackground));
     TextFieldComment = new QzTextField(page);
     TextFieldComment->setObjectName(QStringLiteral("TextFieldComment"));
     commentPane->addWidget(HTMLViewer1, 1);
@@ -190,4 +197,6 @@ void WindowMain::Open() {
         return;
     }
     ShowMainPageStuff(true);
+    // The sign-in window does not block: the open event ends here, and the window signs in later.
+    WindowSettings::open(this, userEmail);
 }

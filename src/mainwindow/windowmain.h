@@ -88,7 +88,10 @@ public:
     void LoadUserName();
     void Logoff();
 
-    void loadAlbums();
+    /// Reloads userAlbums and keeps currentAlbum in step; a reply that gave no list leaves both as
+    /// they were. False when no list came, or the user signed out (or in again) while it was
+    /// on its way; the caller then leaves the page alone.
+    bool loadAlbums();
     void deleteAlbum();
     /// Sets the album's approval on the service; false when it was not stored.
     bool UpdateApprovalOnServerNew(qint64 albumid, bool approved);
@@ -121,6 +124,10 @@ public:
     std::weak_ptr<album> approvalAlbum;
     /// Counts album loads, so a load overtaken by a newer one while it waited gives up quietly.
     quint64 albumLoadGeneration = 0;
+    /// Counts sign-ins and sign-outs, so a request of an earlier session does not undo them.
+    quint64 signInSession = 0;
+    /// True while an album approval is being set; the box ignores ticks meanwhile.
+    bool approvalSetUnderWay = false;
 
     // Comments and spreads (windowmain_comments.cpp, windowmain_spreads.cpp).
     QPushButton* QzButton2 = nullptr; ///< sends the typed comment
@@ -138,17 +145,24 @@ public:
     void addComment();
 
     /// Inserts newSpread at index, uploads it and renumbers the album; on false the album is as
-    /// it was before.
+    /// it was before, or being loaded again.
     bool addSpread(int index, const SpreadPtr& newSpread);
     bool addSpreadOnServer(const SpreadPtr& newSpread, bool skipRenumber);
+    /// Uploads newSpread into target and, unless skipped, renumbers target in the order its
+    /// spreads had when the upload was sent.
+    bool addSpreadOnServer(const AlbumPtr& target, const SpreadPtr& newSpread, bool skipRenumber);
     bool replaceSpreadOnServer(const SpreadPtr& changedSpread);
     /// Sets every spread's order to its position + 1.
     void reIndexCurrentAlbum();
+    void reIndexAlbum(const AlbumPtr& target);
     /// Renumbers the current album on the service in one request; true when confirmed.
     bool reIndexAlbumOnServer2();
+    /// Renumbers target on the service in the order of spreads; true when confirmed.
+    bool reIndexAlbumOnServer2(const AlbumPtr& target, const QList<SpreadPtr>& spreads);
     bool reIndexAlbumOnServer();
     void reIndexAlbumOnServer1();
-    /// Moves the spread at fromIndex to toIndex; on false the album is as it was before.
+    /// Moves the spread at fromIndex to toIndex; on false the album is as it was before, or being
+    /// loaded again.
     bool moveSpread(int fromIndex, int toIndex, const SpreadPtr& movedSpread);
     bool moveSpreadOnServer(int index);
     /// The current album's spread height: -1 when it breaks the size rule, 0 when there is nothing
@@ -157,10 +171,18 @@ public:
     /// Judges a picture about to be inserted at, or replace the spread at, index; pads a single
     /// first or last page in place.
     bool testInsertedSpread(const SpreadPtr& newSpread, int index, bool replacing);
+    /// Beeps and answers true when a strip change must wait: while the album loads or another
+    /// spread change or deletion waits for the service.
+    bool spreadChangeRefused();
+    /// Reads target again when it is on show and a load of it started since generation: that load
+    /// may have read the service before the change just made landed. True when one had started.
+    bool reloadIfOvertaken(const AlbumPtr& target, quint64 generation);
     /// Asks, then deletes the strip's selected spread from the album, the strip and the service.
     void deleteSpread();
     /// Sends the delete request for keepList and renumbers the album; false when no reply came.
     bool deleteSpreadFromServer(const QString& keepList);
+    /// Deletes from target all but keepList, then renumbers target as it holds its spreads now.
+    bool deleteSpreadFromServer(const AlbumPtr& target, const QString& keepList);
 
     // Handlers of the comment field, the send button, the strip and the comment poll.
     void ImageBrowser1_CellSelected(const std::shared_ptr<QzCell>& cell);
@@ -183,9 +205,10 @@ private:
     void buildLayout();
     void centreOnScreen();
 
-    // One spread deletion, comment post and comment poll at a time: each waits with the event
-    // loop running.
+    // One spread deletion, spread change, comment post and comment poll at a time: each waits
+    // with the event loop running, and a deletion and a change must not move cells under each other.
     bool m_spreadDeletionUnderWay = false;
+    bool m_spreadChangeUnderWay = false; ///< an insert, replacement or move
     bool m_commentPostUnderWay = false;
     bool m_commentPollUnderWay = false;
 };

@@ -111,10 +111,13 @@ void WindowMain::TimerLoadAlbum_Action() {
     const AlbumPtr theAlbum = currentAlbum;
     if (!theAlbum || theAlbum->spreads.size() < ImageBrowser1->cells.size())
         return;
+    const quint64 generation = albumLoadGeneration;
+    // Events run below, and with them a pick of another album or a new load of this one, which
+    // restarts the timer; this pass must then leave the timer and the progress to the new load.
+    const auto overtaken = [&] { return theAlbum != currentAlbum || generation != albumLoadGeneration; };
     const qsizetype count = theAlbum->spreads.size();
     for (qsizetype index = 0; index < count; ++index) {
-        // Events run below, and with them a pick of another album or a new load of this one.
-        if (theAlbum != currentAlbum || theAlbum->spreads.size() != count)
+        if (overtaken() || theAlbum->spreads.size() != count)
             return;
         const SpreadPtr each = theAlbum->spreads[index];
         if (!each || each->pic.isNull() || ImageBrowser1->cells.size() != index)
@@ -126,11 +129,16 @@ void WindowMain::TimerLoadAlbum_Action() {
                                QStringLiteral(" of ") + QString::number(count) +
                                QStringLiteral(" from Velbo"));
         letEventsRun(2);
+        if (overtaken())
+            return;
         if (index == 0 && !ImageBrowser1->cells.isEmpty()) {
             ProgressWheel1->hide();
             const QzCellPtr first = ImageBrowser1->cells.first();
             first->selected = true;
+            // The handler waits for the spread's comments with events running.
             ImageBrowser1->fireCellSelected(first, 0);
+            if (overtaken())
+                return;
             ImageBrowser1->drawBuffer();
         }
         if (index == count - 1) {

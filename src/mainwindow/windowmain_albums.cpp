@@ -59,20 +59,29 @@ void WindowMain::connectAlbumHandlers() {
     connect(QzRadioBox1, &QzRadioBox::valuedChanged, this, &WindowMain::QzRadioBox1_valuedChanged);
 }
 
-void WindowMain::loadAlbums() {
-    userAlbums.clear();
+bool WindowMain::loadAlbums() {
+    const quint64 session = signInSession;
     const AlbumListReply reply =
         requestAlbums(SocketVelboGetAlbums, userId, requestTimeout(Endpoints::albumsTimeout));
-    if (reply.kind == AlbumListReply::Kind::NoAlbums) {
+    // The user signed out, or in as someone else, while the list was on its way.
+    if (!isLoggedInUser || session != signInSession)
+        return false;
+    switch (reply.kind) {
+    case AlbumListReply::Kind::Error:
+        // No list says nothing about the albums, so the one on show stays.
+        App::get().MsgBoxVelbo(QStringLiteral("Error loading comments."), false, true);
+        return false;
+    case AlbumListReply::Kind::NoAlbums:
+        userAlbums.clear();
         showEmptyAccountPlacard(*this);
-    } else {
+        break;
+    case AlbumListReply::Kind::Albums:
         Canvas1->hide();
-        if (reply.kind == AlbumListReply::Kind::Error)
-            App::get().MsgBoxVelbo(QStringLiteral("Error loading comments."), false, true);
         userAlbums = reply.albums;
+        break;
     }
     if (!currentAlbum)
-        return;
+        return true;
     // The album on show stays the same object when the service still lists it, so its loaded
     // spreads and the strip stay in step; when it is gone, the first album (or none) takes over.
     for (AlbumPtr& listed : userAlbums) {
@@ -84,9 +93,10 @@ void WindowMain::loadAlbums() {
         currentAlbum->clientpasscode = listed->clientpasscode;
         currentAlbum->AOrvaneAlbum = listed->AOrvaneAlbum;
         listed = currentAlbum;
-        return;
+        return true;
     }
     currentAlbum = userAlbums.isEmpty() ? nullptr : userAlbums.first();
+    return true;
 }
 
 void WindowMain::deleteAlbum() {
@@ -108,6 +118,7 @@ void WindowMain::deleteAlbum() {
         return;
 
     const AlbumPtr deleted = currentAlbum;
+    const quint64 session = signInSession;
     const DeleteAlbumReply reply = requestDeleteAlbum(SocketVelboDeleteAlbum, userId, deleted->albumid,
                                                       requestTimeout(Endpoints::deleteAlbumTimeout));
     switch (reply.kind) {
@@ -117,6 +128,8 @@ void WindowMain::deleteAlbum() {
     case DeleteAlbumReply::Kind::Completed:
         App::get().MsgBoxVelbo(QStringLiteral("Album removed from Velbo"), false, true);
         loadAlbums();
+        if (session != signInSession)
+            return;
         if (!userAlbums.isEmpty())
             currentAlbum = userAlbums.first();
         showCurrentAlbum(*this);
@@ -133,6 +146,8 @@ void WindowMain::deleteAlbum() {
         break;
     }
     loadAlbums();
+    if (session != signInSession)
+        return;
     if (currentAlbum != deleted)
         showCurrentAlbum(*this);
 }
@@ -187,15 +202,21 @@ void WindowMain::selectAlbum(int index) {
 
 void WindowMain::QzRadioBox1_valuedChanged() {
     const AlbumPtr theAlbum = currentAlbum;
-    if (!theAlbum) {
+    // The set below waits with events running; a tick meanwhile would race it, so it is undone.
+    if (!theAlbum || approvalSetUnderWay) {
         QzRadioBox1->setState(!QzRadioBox1->state());
         return;
     }
     const bool previous = theAlbum->approved;
-    theAlbum->approved = QzRadioBox1->state();
-    if (UpdateApprovalOnServerNew(theAlbum->albumid, theAlbum->approved))
+    const bool wanted = QzRadioBox1->state();
+    theAlbum->approved = wanted;
+    approvalSetUnderWay = true;
+    const bool stored = UpdateApprovalOnServerNew(theAlbum->albumid, wanted);
+    approvalSetUnderWay = false;
+    // The service did not take it, so the album and the box go back to what the service holds,
+    // unless the album was read afresh meanwhile.
+    if (stored || theAlbum->approved != wanted)
         return;
-    // The service did not take it, so the album and the box go back to what the service holds.
     theAlbum->approved = previous;
     if (theAlbum == currentAlbum)
         QzRadioBox1->setState(previous);

@@ -35,6 +35,7 @@ bool WindowMain::LogIntoVelbo(bool showErrors) {
     if (userId > 0) {
         LabelUser->setText(QStringLiteral("Logged in as ") + userEmail);
         isLoggedInUser = true;
+        ++signInSession;
     }
     return isLoggedInUser;
 }
@@ -42,8 +43,14 @@ bool WindowMain::LogIntoVelbo(bool showErrors) {
 void WindowMain::LoadUser() {
     currentAlbum.reset();
     currentSpread.reset();
+    const quint64 session = signInSession;
+    // Both requests wait with events running, and a sign-out meanwhile must stay a sign-out.
     loadAlbums();
+    if (!isLoggedInUser || session != signInSession)
+        return;
     LoadUserName();
+    if (!isLoggedInUser || session != signInSession)
+        return;
     if (!userAlbums.isEmpty())
         currentAlbum = userAlbums.first();
     ShowMainPageStuff(true);
@@ -68,6 +75,7 @@ void WindowMain::Logoff() {
     prefs.save();
 
     isLoggedInUser = false;
+    ++signInSession;
     userId = -1;
     userEmail.clear();
     userPass.clear();

@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTextBrowser>
 
 #include "app.h"
@@ -43,12 +44,26 @@ void WindowMain::connectSpreadHandlers() {
     TimerCheckForComments.setMode(Timer::Mode::Multiple);
 }
 
-bool WindowMain::ImageBrowser1_spreadInserted(int index, const SpreadPtr& spread) {
-    // The album in memory is still being filled; a change now would race the load.
-    if (Loading()) {
-        beep();
+bool WindowMain::spreadChangeRefused() {
+    // The album in memory is still being filled, or another change waits with the event loop
+    // running and would find its cells moved under it.
+    if (!Loading() && !m_spreadDeletionUnderWay && !m_spreadChangeUnderWay)
         return false;
-    }
+    beep();
+    return true;
+}
+
+bool WindowMain::reloadIfOvertaken(const AlbumPtr& target, quint64 generation) {
+    if (generation == albumLoadGeneration)
+        return false;
+    if (target && target == currentAlbum)
+        loadAlbum();
+    return true;
+}
+
+bool WindowMain::ImageBrowser1_spreadInserted(int index, const SpreadPtr& spread) {
+    if (spreadChangeRefused())
+        return false;
     LabelProgress->setText(QStringLiteral("Inserting Spread..."));
     QzProgressBar1->setValue(5);
     QzProgressBar1->show();
@@ -57,10 +72,11 @@ bool WindowMain::ImageBrowser1_spreadInserted(int index, const SpreadPtr& spread
 }
 
 bool WindowMain::ImageBrowser1_spreadReplaced(int index, const SpreadPtr& spread) {
-    if (Loading()) {
-        beep();
+    if (spreadChangeRefused())
         return false;
-    }
+    const QScopedValueRollback changing(m_spreadChangeUnderWay, true);
+    const AlbumPtr target = currentAlbum;
+    const quint64 generation = albumLoadGeneration;
     LabelProgress->setText(QStringLiteral("Replacing Spread..."));
     QzProgressBar1->setValue(50);
     QzProgressBar1->show();
@@ -68,19 +84,21 @@ bool WindowMain::ImageBrowser1_spreadReplaced(int index, const SpreadPtr& spread
     bool replaced = false;
     if (testInsertedSpread(spread, index, true))
         replaced = replaceSpreadOnServer(spread);
-    if (replaced && currentSpread && currentSpread->order == spread->order) {
+    // An overtaking load owns the progress bar and the strip now.
+    if (reloadIfOvertaken(target, generation))
+        return false;
+    hideProgress();
+    // The upload ran the event loop: the preview may now show another album's spread.
+    if (replaced && target && target == currentAlbum && currentSpread == spread) {
         currentSpread->pic = spread->pic;
         CanvasPreview->repaint();
     }
-    hideProgress();
     return replaced;
 }
 
 bool WindowMain::ImageBrowser1_spreadReordered(int fromIndex, int toIndex) {
-    if (Loading()) {
-        beep();
+    if (spreadChangeRefused())
         return false;
-    }
     return moveSpread(fromIndex, toIndex, nullptr);
 }
 
@@ -133,34 +151,43 @@ bool WindowMain::addSpread(int index, const SpreadPtr& newSpread) {
         hideProgress();
         return false;
     }
+    const QScopedValueRollback changing(m_spreadChangeUnderWay, true);
     const AlbumPtr target = currentAlbum;
+    const quint64 generation = albumLoadGeneration;
     target->spreads.insert(index, newSpread);
-    reIndexCurrentAlbum();
+    reIndexAlbum(target);
     const qint64 idBefore = newSpread->id;
-    if (addSpreadOnServer(newSpread, false)) {
-        hideProgress();
-        return true;
-    }
-    App::get().MsgBoxVelbo(unableToMoveMessage, false, true);
-    hideProgress();
-    const bool uploaded = newSpread->id != idBefore && newSpread->id > 0;
+    const bool added = addSpreadOnServer(target, newSpread, false);
+    const bool uploaded = added || (newSpread->id != idBefore && newSpread->id > 0);
+    if (!added)
+        App::get().MsgBoxVelbo(unableToMoveMessage, false, true);
     if (!uploaded) {
         // The strip adds no cell on false, so the album must lose the spread again to match it.
         target->spreads.removeOne(newSpread);
-        if (target == currentAlbum)
-            reIndexCurrentAlbum();
-        return false;
+        reIndexAlbum(target);
     }
+    // An overtaking load owns the progress bar and the strip now, and shows what the service holds.
+    if (reloadIfOvertaken(target, generation))
+        return false;
+    hideProgress();
+    if (added)
+        return true;
     // The service holds the spread but not the order we meant: show what it really has.
-    if (target == currentAlbum)
+    if (uploaded && target == currentAlbum)
         loadAlbum();
     return false;
 }
 
 bool WindowMain::addSpreadOnServer(const SpreadPtr& newSpread, bool skipRenumber) {
-    if (!currentAlbum || !newSpread)
+    return addSpreadOnServer(currentAlbum, newSpread, skipRenumber);
+}
+
+bool WindowMain::addSpreadOnServer(const AlbumPtr& target, const SpreadPtr& newSpread, bool skipRenumber) {
+    if (!target || !newSpread)
         return false;
-    const qint64 albumId = currentAlbum->albumid;
+    const qint64 albumId = target->albumid;
+    // A reload of the album while the upload waits replaces its list; the order sent is this one.
+    const QList<SpreadPtr> intended = target->spreads;
     const SpreadUpload upload{albumId, newSpread->pic.image(), newSpread->order, userId};
     const AddSpreadReply reply =
         requestAddSpread(SocketVelboAddSpread, upload, requestTimeout(Endpoints::addSpreadTimeout));
@@ -182,7 +209,7 @@ bool WindowMain::addSpreadOnServer(const SpreadPtr& newSpread, bool skipRenumber
     newSpread->albumid = albumId;
     if (skipRenumber)
         return true;
-    return reIndexAlbumOnServer2();
+    return reIndexAlbumOnServer2(target, intended);
 }
 
 bool WindowMain::replaceSpreadOnServer(const SpreadPtr& changedSpread) {
@@ -195,10 +222,14 @@ bool WindowMain::replaceSpreadOnServer(const SpreadPtr& changedSpread) {
 }
 
 void WindowMain::reIndexCurrentAlbum() {
-    if (!currentAlbum)
+    reIndexAlbum(currentAlbum);
+}
+
+void WindowMain::reIndexAlbum(const AlbumPtr& target) {
+    if (!target)
         return;
-    for (qsizetype i = 0; i < currentAlbum->spreads.size(); ++i) {
-        if (const SpreadPtr& entry = currentAlbum->spreads[i])
+    for (qsizetype i = 0; i < target->spreads.size(); ++i) {
+        if (const SpreadPtr& entry = target->spreads[i])
             entry->order = double(i + 1);
     }
 }
@@ -206,12 +237,17 @@ void WindowMain::reIndexCurrentAlbum() {
 bool WindowMain::reIndexAlbumOnServer2() {
     if (!currentAlbum)
         return false;
+    return reIndexAlbumOnServer2(currentAlbum, currentAlbum->spreads);
+}
+
+bool WindowMain::reIndexAlbumOnServer2(const AlbumPtr& target, const QList<SpreadPtr>& spreads) {
+    if (!target)
+        return false;
     QList<qint64> ids;
-    ids.reserve(currentAlbum->spreads.size());
-    for (const SpreadPtr& entry : currentAlbum->spreads)
+    ids.reserve(spreads.size());
+    for (const SpreadPtr& entry : spreads)
         ids.append(entry ? entry->id : 0);
-    switch (
-        requestRenumberAlbum(currentAlbum->albumid, ids, requestTimeout(Endpoints::reindexAlbumTimeout))) {
+    switch (requestRenumberAlbum(target->albumid, ids, requestTimeout(Endpoints::reindexAlbumTimeout))) {
     case RenumberResult::Confirmed:
         return true;
     case RenumberResult::Refused:
@@ -261,7 +297,9 @@ bool WindowMain::moveSpread(int fromIndex, int toIndex, const SpreadPtr&) {
         QzProgressBar1->show();
         LabelProgress->show();
     };
+    const QScopedValueRollback changing(m_spreadChangeUnderWay, true);
     const AlbumPtr target = currentAlbum;
+    const quint64 generation = albumLoadGeneration;
     const qsizetype count = target->spreads.size();
     if (fromIndex < 0 || toIndex < 0 || fromIndex >= count || toIndex >= count) {
         showProgress();
@@ -272,8 +310,10 @@ bool WindowMain::moveSpread(int fromIndex, int toIndex, const SpreadPtr&) {
     const SpreadPtr moved = target->spreads.takeAt(fromIndex);
     target->spreads.insert(toIndex, moved);
     showProgress();
-    if (reIndexAlbumOnServer2()) {
-        reIndexCurrentAlbum();
+    if (reIndexAlbumOnServer2(target, target->spreads)) {
+        reIndexAlbum(target);
+        if (reloadIfOvertaken(target, generation))
+            return false;
         hideProgress();
         return true;
     }
@@ -282,7 +322,8 @@ bool WindowMain::moveSpread(int fromIndex, int toIndex, const SpreadPtr&) {
     if (now >= 0 && fromIndex <= target->spreads.size() - 1)
         target->spreads.move(now, fromIndex);
     App::get().MsgBoxVelbo(unableToMoveMessage, false, true);
-    hideProgress();
+    if (!reloadIfOvertaken(target, generation))
+        hideProgress();
     return false;
 }
 
@@ -292,7 +333,7 @@ bool WindowMain::moveSpreadOnServer(int) {
 
 void WindowMain::deleteSpread() {
     if (!currentSpread || !currentAlbum || ImageBrowser1->SelectedCell() < 0 || Loading() ||
-        m_spreadDeletionUnderWay) {
+        m_spreadDeletionUnderWay || m_spreadChangeUnderWay) {
         beep();
         return;
     }
@@ -330,8 +371,16 @@ void WindowMain::deleteSpread() {
 
     m_spreadDeletionUnderWay = true;
     const auto done = qScopeGuard([this] { m_spreadDeletionUnderWay = false; });
+    const quint64 generation = albumLoadGeneration;
     const SpreadPtr removed = target->spreads.takeAt(n);
-    if (!deleteSpreadFromServer(*keepList)) {
+    const bool deleted = deleteSpreadFromServer(target, *keepList);
+    if (deleted)
+        reIndexAlbum(target);
+    // A load started while the request waited owns the album's list and the strip now: putting the
+    // spread back would show it twice, and cell n is no longer the one asked about.
+    if (reloadIfOvertaken(target, generation))
+        return;
+    if (!deleted) {
         // The service may still hold the spread, so the album keeps it too; the strip never lost it.
         target->spreads.insert(std::min<qsizetype>(n, target->spreads.size()), removed);
         return;
@@ -353,13 +402,19 @@ void WindowMain::deleteSpread() {
 }
 
 bool WindowMain::deleteSpreadFromServer(const QString& keepList) {
-    if (!currentAlbum)
+    return deleteSpreadFromServer(currentAlbum, keepList);
+}
+
+bool WindowMain::deleteSpreadFromServer(const AlbumPtr& target, const QString& keepList) {
+    if (!target)
         return false;
-    if (!requestDeleteSpreads(SocketVelboDeleteSpread, currentAlbum->albumid, keepList, userId,
+    // A reload of the album while the request waits replaces its list; the order kept is this one.
+    const QList<SpreadPtr> kept = target->spreads;
+    if (!requestDeleteSpreads(SocketVelboDeleteSpread, target->albumid, keepList, userId,
                               requestTimeout(Endpoints::deleteSpreadTimeout))) {
         App::get().MsgBoxVelbo(noConnectionMessage, false, true);
         return false;
     }
-    reIndexAlbumOnServer2();
+    reIndexAlbumOnServer2(target, kept);
     return true;
 }

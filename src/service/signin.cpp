@@ -17,8 +17,9 @@ SignInReply parseSignInReply(const QString& reply) {
     if (!startsWithIgnoreCase(reply, prefix))
         return result;
     const QStringList fields = reply.split(QLatin1Char(','));
-    if (fields.size() < 2)
-        return result; // no album count: the reply was cut short
+    // Without an album count after its label the reply was cut short.
+    if (fields.size() < 2 || fields[1].size() <= labelLength)
+        return result;
     result.kind = SignInReply::Kind::SignedIn;
     result.adminId = leadingNumber(fields[0].mid(prefix.size()));
     result.albumCount = leadingNumber(fields[1].mid(labelLength));

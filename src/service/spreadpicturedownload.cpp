@@ -6,12 +6,23 @@
 #include "app.h"
 #include "config.h"
 #include "downloadclient.h"
+#include "jpegcodec.h"
 
 namespace {
 constexpr int placeholderDefaultWidth = 2048;
 constexpr int placeholderDefaultHeight = 1024;
 constexpr int placeholderTextSize = 80;
 const QColor placeholderTextColour(0x66, 0x66, 0x66);
+
+/// Whether the bytes are a whole JPEG: the decode (at an eighth of the size, so the check costs
+/// little memory) tolerates a premature end, so the end-of-image marker must follow the last scan.
+bool decodesFully(const QByteArray& bytes) {
+    constexpr int checkScale = 8;
+    const qsizetype lastScan = bytes.lastIndexOf(QByteArrayView("\xFF\xDA"));
+    if (lastScan < 0 || bytes.indexOf(QByteArrayView("\xFF\xD9"), lastScan) < 0)
+        return false;
+    return jpegcodec::decode(bytes, checkScale).has_value();
+}
 
 QColor placeholderBackground() {
     return App::exists() ? App::get().dayModeControlBackground : QColor(0xF2, 0xF2, 0xF2);
@@ -30,9 +41,14 @@ SpreadPicture downloadSpreadPicture(const QString& url, qint64 expectedWidth, qi
     client.setUrl(url);
     client.setConnectTimeoutSeconds(limits.connectTimeoutSeconds);
     client.setLowSpeedLimit(limits.lowSpeedBytesPerSecond, limits.lowSpeedSeconds);
-    // The status is not consulted: what decodes is the picture, whatever the host said.
-    client.perform();
-    SpreadPicture picture = SpreadPicture::fromEncoded(client.outputData());
+    // The status is not consulted: what decodes is the picture, whatever the host said. A transfer
+    // cut off part-way is another matter: its bytes are a broken picture.
+    if (!client.perform() && !client.errorText().isEmpty())
+        return spreadPlaceholder(expectedWidth, expectedHeight);
+    const QByteArray& bytes = client.outputData();
+    if (!decodesFully(bytes))
+        return spreadPlaceholder(expectedWidth, expectedHeight);
+    SpreadPicture picture = SpreadPicture::fromEncoded(bytes);
     if (!picture.isNull())
         return picture;
     return spreadPlaceholder(expectedWidth, expectedHeight);

@@ -43,7 +43,7 @@ TEST(SpreadPicture, EvictedPicturesDecodeAgainCorrectly) {
         EXPECT_GT(qGreen(pictures[1].image().pixel(5, 5)), 200);
         EXPECT_GT(qBlue(pictures[2].image().pixel(5, 5)), 200);
     }
-    SpreadPicture::setCacheBudget(96LL * 1024 * 1024);
+    SpreadPicture::setCacheBudget(64LL * 1024 * 1024);
 }
 
 TEST(SpreadPicture, PixelsAndBadBytes) {

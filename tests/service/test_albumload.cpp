@@ -1,8 +1,10 @@
 // The spread list and the spread pictures from the image host.
 #include <QElapsedTimer>
+#include <QList>
 
 #include <gtest/gtest.h>
 
+#include "../platform/rawlistener.h"
 #include "config.h"
 #include "spreadlist.h"
 #include "spreadpicturedownload.h"
@@ -162,5 +164,37 @@ TEST_F(SpreadRequests, StalledPictureEndsAtTheLowSpeedLimit) {
         downloadSpreadPicture(spreadPictureUrl(sampleAdminId(), albumId, spreadId), 0, 0, limits);
     EXPECT_LT(secondsSince(clock), 5.0);
     EXPECT_EQ(picture.size(), QSize(2048, 1024));
+}
+
+TEST_F(SpreadRequests, PictureCutOffAfterItsHeaderBecomesThePlaceholder) {
+    const long long albumId = service.addSampleAlbum(LocalService::sampleEmail, "Cut", 1, 1200, 600);
+    const QByteArray jpeg = service.spreadJpeg(service.spreadsOf(albumId).front().id);
+    const QByteArray head = jpeg.left(jpeg.indexOf("\xFF\xDA") + 64); // the header and a little scan data
+    ASSERT_GT(head.size(), 64);
+    const struct {
+        const char* name;
+        QByteArray headers;
+        bool holdOpen;
+    } cases[] = {
+        // A body that stops coming ends at the low-speed limit, short of its Content-Length.
+        {"stalls", "HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(jpeg.size()) + "\r\n\r\n",
+         true},
+        // Without a length, a closed connection looks like a complete transfer to the client.
+        {"closes", "HTTP/1.0 200 OK\r\n\r\n", false},
+    };
+    for (const auto& c : cases) {
+        testnet::RawListener host([&](const testnet::Connection& connection, const QByteArray&) {
+            connection.send(c.headers + head);
+            if (c.holdOpen)
+                connection.holdOpen();
+        });
+        PictureDownloadLimits limits;
+        limits.connectTimeoutSeconds = 1;
+        limits.lowSpeedSeconds = 1;
+        const SpreadPicture picture =
+            downloadSpreadPicture(host.url(QStringLiteral("/1.jpg")), 1200, 600, limits);
+        EXPECT_EQ(picture.size(), QSize(1200, 600)) << c.name;
+        EXPECT_TRUE(picture.encoded().isEmpty()) << c.name << ": the broken bytes are not kept";
+    }
 }
 } // namespace

@@ -38,9 +38,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // A 21-character reply is the wrong-credentials answer, even with the prefix.
                       SignInCase{"AdminId=1234567890123", SignInReply::Kind::WrongCredentials, 0, 0},
                       SignInCase{"Error: Wrong password", SignInReply::Kind::WrongCredentials, 0, 0},
-                      // No comma: the album count is missing, so the reply was cut short.
+                      // The album count is missing, so the reply was cut short.
                       SignInCase{"AdminId=17", SignInReply::Kind::Error, 0, 0},
-                      SignInCase{"AdminId=17,short", SignInReply::Kind::SignedIn, 17, 0},
+                      SignInCase{"AdminId=17,short", SignInReply::Kind::Error, 0, 0},
+                      SignInCase{"AdminId=17,TotalAlbums=", SignInReply::Kind::Error, 0, 0},
+                      SignInCase{"AdminId=17,TotalAlbums=x", SignInReply::Kind::SignedIn, 17, 0},
                       SignInCase{"AdminId=0,TotalAlbums=3", SignInReply::Kind::SignedIn, 0, 3},
                       SignInCase{"", SignInReply::Kind::Error, 0, 0},
                       SignInCase{"<html>500</html>", SignInReply::Kind::Error, 0, 0}));

@@ -17,6 +17,9 @@ export XDG_CONFIG_HOME="$work/config"
 export VELBO_SERVICE_URL="http://127.0.0.1:9" VELBO_IMAGE_URL="https://127.0.0.1:9" VELBO_WEB_URL="http://127.0.0.1:9/"
 QT_QPA_PLATFORM=xcb "$velbo" >"$work/velbo.log" 2>&1 &
 app=$!
+# Without a stored sign-in the "My Account" window opens over the main window: close it first,
+# as a user would, then the main window.
+"$closer" "My Account" 30
 "$closer" Velbo 30
 status=0
 wait "$app" || status=$?

@@ -1,0 +1,196 @@
+// Spread changes whose reply comes back after another album was picked, or the same one loaded again,
+// and changes tried while another one waits.
+#include <QTimer>
+
+#include "endpoints.h"
+#include "qzprogressbar.h"
+#include "test_spreads_fixture.h"
+
+namespace {
+enum class Op { Insert, Delete, Move, Replace };
+
+const char* slowPathOf(Op op) {
+    switch (op) {
+    case Op::Insert:
+        return Endpoints::addSpread;
+    case Op::Delete:
+        return Endpoints::deleteSpread;
+    case Op::Move:
+        return Endpoints::reindexAlbum;
+    case Op::Replace:
+        return Endpoints::updateSpreadImage;
+    }
+    return "";
+}
+
+QString deletionQuestion(int number) {
+    return QStringLiteral("Are you sure you want to delete spread %1 from Velbo?").arg(number);
+}
+
+class SpreadReentrancy : public SpreadWindowTest {
+protected:
+    static constexpr int slowReplyMs = 1500;
+
+    void SetUp() override {
+        SpreadWindowTest::SetUp();
+        // Room for a whole album load to finish inside the slow reply.
+        window->testTimeoutSeconds = 5;
+        showTwoAlbums();
+    }
+
+    /// A fresh pair of albums, the first on show and in the strip; the second only on the service.
+    void showTwoAlbums() {
+        window->ImageBrowser1->ClearSelection();
+        window->ImageBrowser1->cells.clear();
+        window->currentSpread.reset();
+        service.clearFaults();
+        messages.clear();
+        beeps = 0;
+        first = showAlbum(3);
+        const long long secondId = service.addSampleAlbum(LocalService::sampleEmail, "Second", 2, 800, 400);
+        second = std::make_shared<album>();
+        second->albumid = secondId;
+        second->albumname = QStringLiteral("Second");
+        window->userAlbums = {first, second};
+        firstIds = serviceIds(first->albumid);
+        secondIds = serviceIds(secondId);
+    }
+
+    /// Starts op on the first album, which is on show; returns the ids the service should then hold.
+    QList<qint64> start(Op op) {
+        switch (op) {
+        case Op::Insert: {
+            const SpreadPtr added = newSpread(solid(800, 400));
+            window->ImageBrowser1->spreadInserted(1, added);
+            return {firstIds[0], added->id, firstIds[1], firstIds[2]};
+        }
+        case Op::Delete:
+            selectCell(1);
+            window->deleteSpread();
+            return {firstIds[0], firstIds[2]};
+        case Op::Move:
+            window->ImageBrowser1->spreadReordered(0, 2);
+            return {firstIds[1], firstIds[2], firstIds[0]};
+        case Op::Replace: {
+            const SpreadPtr replaced = first->spreads[0];
+            replaced->pic = solid(800, 400, Qt::yellow);
+            window->ImageBrowser1->spreadReplaced(0, replaced);
+            return firstIds;
+        }
+        }
+        return {};
+    }
+
+    /// The album on show is fully in memory and in the strip, and no load runs.
+    bool settled() const {
+        return window->currentAlbum && !window->Loading() && !window->currentAlbum->spreads.isEmpty() &&
+               window->ImageBrowser1->cells.size() == window->currentAlbum->spreads.size();
+    }
+
+    static bool isYellow(const SpreadPicture& picture) {
+        const QColor colour = picture.image().pixelColor(10, 10);
+        return colour.red() > 200 && colour.green() > 200 && colour.blue() < 60;
+    }
+
+    AlbumPtr first;
+    AlbumPtr second;
+    QList<qint64> firstIds;
+    QList<qint64> secondIds;
+};
+
+TEST_F(SpreadReentrancy, AChangeFinishesOnItsOwnAlbumWhateverIsPickedWhileItWaits) {
+    struct Case {
+        const char* name;
+        Op op;
+        int pick; ///< the userAlbums index picked during the wait
+    };
+    const Case cases[] = {
+        {"insert, other album", Op::Insert, 1}, {"delete, other album", Op::Delete, 1},
+        {"move, other album", Op::Move, 1},     {"replace, other album", Op::Replace, 1},
+        {"insert, same album", Op::Insert, 0},  {"delete, same album", Op::Delete, 0},
+        {"move, same album", Op::Move, 0},      {"replace, same album", Op::Replace, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        showTwoAlbums();
+        service.setFault(slowPathOf(c.op), {LocalService::FaultKind::Delay, slowReplyMs});
+        const AlbumPtr picked = window->userAlbums[c.pick];
+        QTimer::singleShot(50, window, [&] {
+            window->selectAlbum(c.pick);
+            // The load finishes before the reply, so the change comes back to a complete page.
+            EXPECT_TRUE(testsupport::waitUntil([&] { return settled(); }, slowReplyMs));
+        });
+        const QList<qint64> expected = start(c.op);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return settled(); }, 15000));
+
+        EXPECT_EQ(serviceIds(first->albumid), expected);
+        EXPECT_EQ(serviceOrders(first->albumid), oneTo(int(expected.size())));
+        EXPECT_EQ(serviceIds(second->albumid), secondIds);
+        EXPECT_EQ(serviceOrders(second->albumid), oneTo(int(secondIds.size())));
+
+        ASSERT_EQ(window->currentAlbum, picked);
+        EXPECT_EQ(albumIds(), stripIds());
+        EXPECT_EQ(albumIds(), serviceIds(picked->albumid));
+        EXPECT_EQ(albumOrders(), oneTo(int(albumIds().size())));
+        if (picked == second) {
+            // The album left behind is renumbered in memory as on the service.
+            QList<qint64> kept;
+            QList<double> orders;
+            for (const SpreadPtr& entry : first->spreads) {
+                kept.append(entry->id);
+                orders.append(entry->order);
+            }
+            EXPECT_EQ(kept, expected);
+            EXPECT_EQ(orders, oneTo(int(expected.size())));
+        }
+        if (c.op == Op::Replace) {
+            EXPECT_TRUE(isYellow(SpreadPicture::fromEncoded(service.spreadJpeg(firstIds[0]))));
+            for (const SpreadPtr& entry : window->currentAlbum->spreads)
+                EXPECT_EQ(isYellow(entry->pic), entry->id == firstIds[0]) << entry->id;
+            ASSERT_TRUE(window->currentSpread);
+            EXPECT_EQ(isYellow(window->currentSpread->pic), window->currentSpread->id == firstIds[0]);
+        }
+        const QStringList asked = c.op == Op::Delete ? QStringList{deletionQuestion(2)} : QStringList{};
+        EXPECT_EQ(messages, asked);
+    }
+}
+
+TEST_F(SpreadReentrancy, StripChangesWhileADeletionWaitsOnlyBeep) {
+    service.setFault(Endpoints::deleteSpread, {LocalService::FaultKind::Delay, 500});
+    const SpreadPtr dropped = newSpread(solid(800, 400));
+    QList<bool> answers;
+    QTimer::singleShot(100, window, [&] {
+        answers << window->ImageBrowser1->spreadInserted(0, dropped)
+                << window->ImageBrowser1->spreadReplaced(0, first->spreads[0])
+                << window->ImageBrowser1->spreadReordered(0, 1);
+    });
+    selectCell(1);
+    window->deleteSpread();
+
+    EXPECT_EQ(answers, (QList<bool>{false, false, false}));
+    EXPECT_EQ(beeps, 3);
+    EXPECT_TRUE(service.requestsTo(Endpoints::addSpread).empty());
+    EXPECT_TRUE(service.requestsTo(Endpoints::updateSpreadImage).empty());
+    EXPECT_EQ(service.requestsTo(Endpoints::reindexAlbum).size(), 1u) << "the deletion's renumber alone";
+    const QList<qint64> kept = {firstIds[0], firstIds[2]};
+    EXPECT_EQ(serviceIds(first->albumid), kept);
+    EXPECT_EQ(albumIds(), kept);
+    EXPECT_EQ(stripIds(), kept);
+}
+
+TEST_F(SpreadReentrancy, ADeletionWhileAStripChangeWaitsOnlyBeeps) {
+    for (const Op op : {Op::Insert, Op::Move, Op::Replace}) {
+        SCOPED_TRACE(slowPathOf(op));
+        showTwoAlbums();
+        service.setFault(slowPathOf(op), {LocalService::FaultKind::Delay, 500});
+        selectCell(2);
+        QTimer::singleShot(100, window, [&] { window->deleteSpread(); });
+        const QList<qint64> expected = start(op);
+        EXPECT_EQ(beeps, 1);
+        EXPECT_TRUE(messages.isEmpty()) << "nothing was asked";
+        EXPECT_TRUE(service.requestsTo(Endpoints::deleteSpread).empty());
+        EXPECT_EQ(serviceIds(first->albumid), expected);
+        EXPECT_TRUE(window->QzProgressBar1->isHidden());
+    }
+}
+} // namespace

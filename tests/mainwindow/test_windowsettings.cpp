@@ -1,0 +1,273 @@
+// The "My Account" sign-in window: confirming, cancelling, the password reset and its openers.
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+
+#include "endpoints.h"
+#include "globals.h"
+#include "mainmenubar.h"
+#include "passwordreset.h"
+#include "preferences.h"
+#include "qzbutton.h"
+#include "qztextfield.h"
+#include "windowfixture.h"
+#include "windowsettings.h"
+
+namespace {
+constexpr const char* resetPath = "/crm_scripts/velbo/velboForgotPWUpdatePW.php";
+constexpr const char* required = "Username and password are required.";
+constexpr const char* refused = "Error updating Velbo : Sorry the admin email and password do not match";
+
+class SignInWindow : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        window->testTimeoutSeconds = 1;
+    }
+
+    /// A sign-in window over the main window, as the openers make it.
+    QPointer<WindowSettings> openWindow(const QString& email = {}, const QString& password = {}) {
+        return WindowSettings::open(window, email, password);
+    }
+
+    /// Whether the window has closed (and so deleted itself).
+    static bool closed(const QPointer<WindowSettings>& settings) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return settings.isNull();
+    }
+
+    QString storedEmail() const { return App::get().prefs->getValue(QStringLiteral("email")); }
+    QString storedPassword() const {
+        return Globals::PWencryption(App::get().prefs->getValue(QStringLiteral("password")),
+                                     QStringLiteral("decrypt"));
+    }
+    size_t signInRequests() const { return service.requestsTo(Endpoints::signIn).size(); }
+};
+
+struct EmptyFieldCase {
+    const char* email;
+    const char* password;
+};
+
+void PrintTo(const EmptyFieldCase& c, std::ostream* out) {
+    *out << '"' << c.email << "\" / \"" << c.password << '"';
+}
+
+class SignInWindowEmptyFields : public SignInWindow, public ::testing::WithParamInterface<EmptyFieldCase> {};
+
+TEST_P(SignInWindowEmptyFields, AskForBothAndSendNothing) {
+    QPointer<WindowSettings> settings = openWindow(GetParam().email, GetParam().password);
+    QTest::mouseClick(settings->QzButton1, Qt::LeftButton);
+    // Return in either field confirms the same way.
+    QTest::keyClick(settings->TextField1, Qt::Key_Return);
+    QTest::keyClick(settings->TextField2, Qt::Key_Return);
+    EXPECT_EQ(messages, QStringList(3, required));
+    EXPECT_EQ(signInRequests(), 0u);
+    EXPECT_FALSE(closed(settings));
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_TRUE(window->userEmail.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(SignIn, SignInWindowEmptyFields,
+                         ::testing::Values(EmptyFieldCase{"", ""},
+                                           EmptyFieldCase{LocalService::sampleEmail, ""},
+                                           EmptyFieldCase{"", LocalService::samplePassword}));
+
+TEST_F(SignInWindow, OnlyReturnInAFieldConfirms) {
+    QPointer<WindowSettings> settings = openWindow(LocalService::sampleEmail, QStringLiteral("x"));
+    // The focus starts in the hidden field, and neither it nor the keypad's Enter confirms.
+    EXPECT_TRUE(settings->FirstTabOrder->hasFocus() || !settings->isActiveWindow());
+    QTest::keyClick(settings->FirstTabOrder, Qt::Key_Return);
+    QTest::keyClick(settings->TextField1, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(settings->TextField2, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(signInRequests(), 0u);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(closed(settings));
+}
+
+TEST_F(SignInWindow, RightCredentialsSignInStoreThemAndLoadTheAlbums) {
+    QPointer<WindowSettings> settings = openWindow();
+    QTest::keyClicks(settings->TextField1, LocalService::sampleEmail);
+    QTest::keyClicks(settings->TextField2, LocalService::samplePassword);
+    QTest::keyClick(settings->TextField2, Qt::Key_Return);
+
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(window->isLoggedInUser);
+    EXPECT_EQ(window->userEmail, LocalService::sampleEmail);
+    EXPECT_EQ(window->LabelUser->text(), QStringLiteral("Logged in as ") + LocalService::sampleEmail);
+    EXPECT_EQ(storedEmail(), LocalService::sampleEmail);
+    EXPECT_NE(App::get().prefs->getValue(QStringLiteral("password")), LocalService::samplePassword);
+    EXPECT_EQ(storedPassword(), LocalService::samplePassword);
+    // Saved to the file, not only kept in memory.
+    Preferences reread;
+    EXPECT_EQ(reread.getValue(QStringLiteral("email")), LocalService::sampleEmail);
+    EXPECT_EQ(window->userAlbums.size(), qsizetype(service.albumsOf(LocalService::sampleEmail).size()));
+    ASSERT_TRUE(window->currentAlbum);
+    EXPECT_EQ(window->currentAlbum, window->userAlbums.first());
+    EXPECT_TRUE(closed(settings));
+}
+
+TEST_F(SignInWindow, WrongCredentialsKeepTheWindowAndThePreferences) {
+    ASSERT_TRUE(signIn());
+    window->LoadUser();
+    const qsizetype albums = window->userAlbums.size();
+    QPointer<WindowSettings> settings = openWindow(LocalService::sampleEmail, QStringLiteral("wrong"));
+    QTest::mouseClick(settings->QzButton1, Qt::LeftButton);
+
+    EXPECT_EQ(messages, QStringList{refused});
+    EXPECT_FALSE(closed(settings));
+    EXPECT_EQ(settings->TextField2->text(), QStringLiteral("wrong"));
+    // Signed out, holding what was typed, and still showing the albums it had.
+    EXPECT_FALSE(window->isLoggedInUser);
+    EXPECT_EQ(window->userPass, QStringLiteral("wrong"));
+    EXPECT_EQ(window->userAlbums.size(), albums);
+    EXPECT_TRUE(storedEmail().isEmpty());
+}
+
+TEST_F(SignInWindow, TheSignedInCredentialsOnlyClose) {
+    ASSERT_TRUE(signIn());
+    service.clearRequests();
+    const QString upperEmail = QString::fromUtf8(LocalService::sampleEmail).toUpper();
+    const QString upperPassword = QString::fromUtf8(LocalService::samplePassword).toUpper();
+    for (const auto& [email, password] : {std::pair{QString::fromUtf8(LocalService::sampleEmail),
+                                                    QString::fromUtf8(LocalService::samplePassword)},
+                                          std::pair{upperEmail, upperPassword}}) {
+        QPointer<WindowSettings> settings = openWindow(email, password);
+        QTest::mouseClick(settings->QzButton1, Qt::LeftButton);
+        EXPECT_TRUE(closed(settings)) << email.toStdString();
+    }
+    EXPECT_EQ(signInRequests(), 0u);
+    EXPECT_TRUE(window->isLoggedInUser);
+    EXPECT_TRUE(storedEmail().isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(SignInWindow, CancelClosesAndChangesNothing) {
+    QPointer<WindowSettings> settings = openWindow(LocalService::sampleEmail, LocalService::samplePassword);
+    QTest::keyClick(settings, Qt::Key_Escape);
+    EXPECT_FALSE(closed(settings));
+    QTest::mouseClick(settings->QzButtonCancel, Qt::LeftButton);
+    EXPECT_TRUE(closed(settings));
+    EXPECT_EQ(signInRequests(), 0u);
+    EXPECT_TRUE(window->userEmail.isEmpty());
+    EXPECT_FALSE(window->isLoggedInUser);
+}
+
+TEST_F(SignInWindow, CancelDuringTheSignInKeepsTheSignIn) {
+    service.setFault(Endpoints::signIn, {LocalService::FaultKind::Delay, 300, 1});
+    QPointer<WindowSettings> settings = openWindow(LocalService::sampleEmail, LocalService::samplePassword);
+    QTimer::singleShot(100, settings, [&settings] {
+        QTest::mouseClick(settings->QzButtonCancel, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    QTest::mouseClick(settings->QzButton1, Qt::LeftButton);
+    EXPECT_TRUE(closed(settings));
+    EXPECT_TRUE(window->isLoggedInUser);
+    EXPECT_EQ(storedEmail(), LocalService::sampleEmail);
+    EXPECT_FALSE(window->userAlbums.isEmpty());
+}
+
+TEST_F(SignInWindow, ResetWithoutAnAddressSendsNothing) {
+    QPointer<WindowSettings> settings = openWindow();
+    QTest::mouseClick(settings->Label3, Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{"We can't look you up without knowing your email address :)"});
+    EXPECT_TRUE(service.requestsTo(resetPath).empty());
+    EXPECT_FALSE(closed(settings));
+    EXPECT_TRUE(settings->Label3->isEnabled());
+}
+
+struct ResetCase {
+    const char* email; ///< "client" stands for a sample album's client address
+    const char* message;
+    LocalService::FaultKind fault;
+};
+
+void PrintTo(const ResetCase& c, std::ostream* out) {
+    *out << '"' << c.email << "\" fault " << int(c.fault);
+}
+
+class SignInWindowReset : public SignInWindow, public ::testing::WithParamInterface<ResetCase> {};
+
+TEST_P(SignInWindowReset, ShowsTheReplysMessageAndCloses) {
+    const ResetCase& c = GetParam();
+    QString email = QString::fromUtf8(c.email);
+    if (email == QStringLiteral("client"))
+        email = QString::fromStdString(service.albumsOf(LocalService::sampleEmail).front().clientEmail);
+    service.setFault(resetPath, {c.fault, 0, 1});
+    QPointer<WindowSettings> settings = openWindow(email);
+    QTest::mouseClick(settings->Label3, Qt::LeftButton);
+
+    EXPECT_EQ(messages, QStringList{QString::fromUtf8(c.message)});
+    const auto requests = service.requestsTo(resetPath);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].form, (decltype(requests[0].form){{"user_email", email.toStdString()}}));
+    EXPECT_TRUE(closed(settings));
+    EXPECT_EQ(signInRequests(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SignIn, SignInWindowReset,
+    ::testing::Values(
+        ResetCase{LocalService::sampleEmail,
+                  "Your password has been reset. Please check your email for your new password.",
+                  LocalService::FaultKind::None},
+        ResetCase{"client", "This looks like an email for your client", LocalService::FaultKind::None},
+        ResetCase{"nobody@velbo.test", "Hmm, this email was not found.", LocalService::FaultKind::None},
+        // Blanks are an address too: they are sent as typed.
+        ResetCase{"   ", "Hmm, this email was not found.", LocalService::FaultKind::None},
+        ResetCase{LocalService::sampleEmail, "Please Try again later", LocalService::FaultKind::Silence},
+        ResetCase{LocalService::sampleEmail, "Please Try again later",
+                  LocalService::FaultKind::ServerError}));
+
+TEST_F(SignInWindow, ResetShowsTheWheelAndDisablesTheLabelWhileItWaits) {
+    service.setFault(resetPath, {LocalService::FaultKind::Delay, 300, 1});
+    QPointer<WindowSettings> settings = openWindow(QStringLiteral("nobody@velbo.test"));
+    bool wheelShown = false;
+    bool labelDisabled = false;
+    QTimer::singleShot(100, settings, [&] {
+        wheelShown = settings->ProgressWheel1->isVisible();
+        labelDisabled = !settings->Label3->isEnabled();
+    });
+    EXPECT_FALSE(settings->ProgressWheel1->isVisible());
+    QTest::mouseClick(settings->Label3, Qt::LeftButton);
+    EXPECT_TRUE(wheelShown);
+    EXPECT_TRUE(labelDisabled);
+    EXPECT_TRUE(closed(settings));
+}
+
+TEST_F(SignInWindow, OpenWithoutAStoredSignInOpensItWithoutWaiting) {
+    window->Open(); // returns while the window is still open
+    auto* settings = window->findChild<WindowSettings*>();
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_EQ(settings->windowTitle(), QStringLiteral("My Account"));
+    EXPECT_TRUE(settings->TextField1->text().isEmpty());
+    EXPECT_EQ(signInRequests(), 0u);
+    EXPECT_TRUE(window->Canvas1->isVisible());
+}
+
+TEST_F(SignInWindow, OpenWithAFailingStoredSignInPrefillsTheAddress) {
+    Preferences& prefs = *App::get().prefs;
+    prefs.setValue(QStringLiteral("email"), LocalService::sampleEmail);
+    prefs.setValue(QStringLiteral("password"), Globals::PWencryption("wrong", QStringLiteral("encrypt")));
+    window->Open();
+    auto* settings = window->findChild<WindowSettings*>();
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->TextField1->text(), LocalService::sampleEmail);
+    EXPECT_TRUE(settings->TextField2->text().isEmpty());
+    EXPECT_EQ(signInRequests(), 1u);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(SignInWindow, LogoutMenuItemSignsOut) {
+    ASSERT_TRUE(signIn());
+    MainMenuBar::instance()->item(QStringLiteral("FileLogout"))->trigger();
+    EXPECT_FALSE(window->isLoggedInUser);
+    EXPECT_TRUE(window->userEmail.isEmpty());
+    EXPECT_EQ(window->LabelUser->text(), QStringLiteral("Not Logged In"));
+}
+} // namespace
