@@ -12,15 +12,6 @@
 namespace {
 constexpr const char* approvalPrefix = "Approval=";
 
-/// The album named by the "albumid" field, when it belongs to the admin of "adminid".
-std::optional<ServiceStore::Album> ownedAlbum(const ScriptCall& call) {
-    const auto adminId = wholeNumber(call.post("adminid"));
-    const auto albumId = wholeNumber(call.post("albumid"));
-    if (!adminId || !albumId || !call.store.owns(*adminId, *albumId))
-        return std::nullopt;
-    return call.store.album(*albumId);
-}
-
 ScriptReply getAlbums(const ScriptCall& call) {
     const auto adminId = wholeNumber(call.post("adminid"));
     const auto albums = adminId ? call.store.albumsOf(*adminId) : std::vector<ServiceStore::Album>();

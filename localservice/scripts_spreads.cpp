@@ -13,14 +13,6 @@
 namespace {
 constexpr const char* spreadNumberPrefix = "SpreadNumber=";
 
-std::optional<ServiceStore::Album> ownedAlbum(const ScriptCall& call) {
-    const auto adminId = wholeNumber(call.post("adminid"));
-    const auto albumId = wholeNumber(call.post("albumid"));
-    if (!adminId || !albumId || !call.store.owns(*adminId, *albumId))
-        return std::nullopt;
-    return call.store.album(*albumId);
-}
-
 /// The spread named by "spreadnumber", when it is in the album named by "albumid".
 std::optional<ServiceStore::Spread> spreadOfAlbum(const ScriptCall& call) {
     const auto albumId = wholeNumber(call.post("albumid"));

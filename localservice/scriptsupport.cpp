@@ -50,3 +50,11 @@ std::string record(const std::vector<std::string>& fields, const char* end) {
         text += (i == 0 ? "" : divider) + fields[i];
     return text + end;
 }
+
+std::optional<ServiceStore::Album> ownedAlbum(const ScriptCall& call) {
+    const auto adminId = wholeNumber(call.post("adminid"));
+    const auto albumId = wholeNumber(call.post("albumid"));
+    if (!adminId || !albumId || !call.store.owns(*adminId, *albumId))
+        return std::nullopt;
+    return call.store.album(*albumId);
+}

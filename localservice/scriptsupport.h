@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "routetable.h"
+#include "servicestore.h"
+
 // Small helpers that the scripts share: reading numbers from form fields strictly (a script acts
 // on nothing it cannot read) and writing the list replies.
 
@@ -24,3 +27,6 @@ inline constexpr const char* commentEnd = "<<endcomment>>";
 
 /// One record: the fields joined by the divider, followed by the end marker.
 std::string record(const std::vector<std::string>& fields, const char* end);
+
+/// The album named by the "albumid" field, when it belongs to the admin of "adminid".
+std::optional<ServiceStore::Album> ownedAlbum(const ScriptCall& call);

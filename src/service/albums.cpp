@@ -7,12 +7,6 @@
 namespace {
 constexpr int albumFieldCount = 6;
 
-QByteArray postForm(FormClient& client, const Form& form, const char* path, int timeoutSeconds) {
-    client.setFormData(form);
-    client.setYield(true);
-    return client.post(Endpoints::url(path), timeoutSeconds);
-}
-
 AlbumPtr albumFromRecord(const QStringList& fields) {
     auto result = std::make_shared<album>();
     result->albumid = leadingNumber(fields[0]);
@@ -43,8 +37,8 @@ AlbumListReply parseAlbumList(const QString& reply) {
 AlbumListReply requestAlbums(FormClient& client, qint64 adminId, int timeoutSeconds) {
     Form form;
     form.add(QStringLiteral("adminid"), adminId);
-    const QByteArray reply = postForm(client, form, Endpoints::albums, timeoutSeconds);
-    emptyReplyWait(reply, timeoutSeconds, ReplyWaitMode::EventLoop);
+    const QByteArray reply =
+        postToScript(client, form, Endpoints::albums, timeoutSeconds, ReplyWaitMode::EventLoop);
     return parseAlbumList(QString::fromUtf8(reply));
 }
 
@@ -69,7 +63,7 @@ DeleteAlbumReply requestDeleteAlbum(FormClient& client, qint64 adminId, qint64 a
     form.add(QStringLiteral("adminid"), adminId);
     form.add(QStringLiteral("albumid"), albumId);
     form.add(QStringLiteral("todaysdate"), VelboConstants::deleteAlbumDateGuard);
-    const QByteArray reply = postForm(client, form, Endpoints::deleteAlbum, timeoutSeconds);
+    const QByteArray reply = postToScript(client, form, Endpoints::deleteAlbum, timeoutSeconds, std::nullopt);
     return parseDeleteAlbumReply(QString::fromUtf8(reply));
 }
 
@@ -91,7 +85,8 @@ ApprovalSetReply requestAlbumApprovalSet(FormClient& client, qint64 albumId, boo
     Form form;
     form.add(QStringLiteral("albumid"), albumId);
     form.add(QStringLiteral("approved"), approved ? 1 : 0);
-    const QByteArray reply = postForm(client, form, Endpoints::approveAlbum, timeoutSeconds);
+    const QByteArray reply =
+        postToScript(client, form, Endpoints::approveAlbum, timeoutSeconds, std::nullopt);
     return parseApprovalSetReply(QString::fromUtf8(reply));
 }
 
@@ -101,13 +96,13 @@ void requestSpreadApprovalSet(FormClient& client, qint64 albumId, qint64 spreadN
     form.add(QStringLiteral("albumid"), albumId);
     form.add(QStringLiteral("approved"), approved ? 1 : 0);
     form.add(QStringLiteral("spreadnumber"), spreadNumber);
-    postForm(client, form, Endpoints::approveSpread, timeoutSeconds);
+    postToScript(client, form, Endpoints::approveSpread, timeoutSeconds, std::nullopt);
 }
 
 void requestMakeAlbumAvailable(FormClient& client, qint64 adminId, qint64 albumId, int timeoutSeconds) {
     Form form;
     form.add(QStringLiteral("adminid"), adminId);
     form.add(QStringLiteral("albumid"), albumId);
-    const QByteArray reply = postForm(client, form, Endpoints::makeAlbumAvailable, timeoutSeconds);
-    emptyReplyWait(reply, timeoutSeconds, ReplyWaitMode::EventLoop);
+    const QByteArray reply =
+        postToScript(client, form, Endpoints::makeAlbumAvailable, timeoutSeconds, ReplyWaitMode::EventLoop);
 }

@@ -1,6 +1,7 @@
 #include "comments.h"
 
 #include "app.h"
+#include "endpoints.h"
 #include "formclient.h"
 #include "textutil.h"
 
@@ -31,10 +32,8 @@ CommentFetch requestComments(FormClient& client, qint64 albumId, qint64 spreadId
     Form form;
     form.add(QStringLiteral("albumid"), albumId);
     form.add(QStringLiteral("spreadnumber"), spreadId);
-    client.setFormData(form);
-    client.setYield(true);
-    const QByteArray reply = client.post(Endpoints::url(Endpoints::comments), timeoutSeconds);
-    emptyReplyWait(reply, timeoutSeconds, ReplyWaitMode::EventLoop);
+    const QByteArray reply =
+        postToScript(client, form, Endpoints::comments, timeoutSeconds, ReplyWaitMode::EventLoop);
     return parseCommentsReply(QString::fromUtf8(reply));
 }
 
@@ -91,9 +90,7 @@ CommentPostReply requestInsertComment(FormClient& client, qint64 albumId, qint64
     form.add(QStringLiteral("spreadnumber"), spreadId);
     form.add(QStringLiteral("author"), "P");
     form.add(QStringLiteral("commentstr"), text);
-    client.setFormData(form);
-    client.setYield(true);
-    const QByteArray reply = client.post(Endpoints::url(Endpoints::insertComment), timeoutSeconds);
-    emptyReplyWait(reply, timeoutSeconds, ReplyWaitMode::EventLoop);
+    const QByteArray reply =
+        postToScript(client, form, Endpoints::insertComment, timeoutSeconds, ReplyWaitMode::EventLoop);
     return parseCommentPostReply(QString::fromUtf8(reply));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "endpoints.h"
 #include "formclient.h"
 
 QString keepListText(const QList<qint64>& keptIds) {
@@ -31,10 +32,8 @@ bool requestDeleteSpreads(FormClient& client, qint64 albumId, const QString& kee
     form.add(QStringLiteral("spreadnumber"), ids);
     form.add(QStringLiteral("cleanup"), "true");
     form.add(QStringLiteral("adminid"), adminId);
-    client.setFormData(form);
-    client.setYield(true);
-    const QByteArray reply = client.post(Endpoints::url(Endpoints::deleteSpread), timeoutSeconds);
-    emptyReplyWait(reply, timeoutSeconds, ReplyWaitMode::EventLoop);
+    const QByteArray reply =
+        postToScript(client, form, Endpoints::deleteSpread, timeoutSeconds, ReplyWaitMode::EventLoop);
     client.close();
     return !reply.isEmpty();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include <QByteArray>
 #include <QString>
 
 /// The service's scripts on the maker's web host, with their inactivity timeouts in seconds.
@@ -44,3 +47,12 @@ constexpr int crashReportTimeout = 15;
 /// The script's full URL on the configured service host.
 QString url(const char* path);
 } // namespace Endpoints
+
+class Form;
+class FormClient;
+enum class ReplyWaitMode;
+
+/// One classic request: the form on client with yield on, a post to the script with the timeout,
+/// then, when `wait` is given, the empty-reply wait of the same length. Returns the reply bytes.
+QByteArray postToScript(FormClient& client, const Form& form, const char* path, int timeoutSeconds,
+                        std::optional<ReplyWaitMode> wait);

@@ -31,9 +31,7 @@ QString passwordResetMessage(PasswordResetReply reply) {
 PasswordResetReply requestPasswordReset(FormClient& client, const QString& email, int timeoutSeconds) {
     Form form;
     form.add(QStringLiteral("user_email"), email);
-    client.setFormData(form);
-    client.setYield(true);
-    const QByteArray reply = client.post(Endpoints::url(PasswordReset::path), timeoutSeconds);
+    const QByteArray reply = postToScript(client, form, PasswordReset::path, timeoutSeconds, std::nullopt);
     client.close();
     return parsePasswordResetReply(QString::fromUtf8(reply));
 }

@@ -1,5 +1,6 @@
 #include "signin.h"
 
+#include "endpoints.h"
 #include "formclient.h"
 #include "textutil.h"
 
@@ -31,10 +32,8 @@ SignInReply requestSignIn(FormClient& client, const QString& email, const QStrin
     Form form;
     form.add(QStringLiteral("adminemail"), email);
     form.add(QStringLiteral("adminpasscode"), password);
-    client.setFormData(form);
-    client.setYield(true);
-    const QByteArray reply = client.post(Endpoints::url(Endpoints::signIn), timeoutSeconds);
-    emptyReplyWait(reply, timeoutSeconds, ReplyWaitMode::EventLoop);
+    const QByteArray reply =
+        postToScript(client, form, Endpoints::signIn, timeoutSeconds, ReplyWaitMode::EventLoop);
     return parseSignInReply(QString::fromUtf8(reply));
 }
 
@@ -51,9 +50,7 @@ std::optional<QString> parseUserNameReply(const QString& reply) {
 std::optional<QString> requestUserName(FormClient& client, const QString& email, int timeoutSeconds) {
     Form form;
     form.add(QStringLiteral("adminemail"), email);
-    client.setFormData(form);
-    client.setYield(true);
-    const QByteArray reply = client.post(Endpoints::url(Endpoints::userName), timeoutSeconds);
+    const QByteArray reply = postToScript(client, form, Endpoints::userName, timeoutSeconds, std::nullopt);
     client.close();
     return parseUserNameReply(QString::fromUtf8(reply));
 }

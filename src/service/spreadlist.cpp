@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "endpoints.h"
 #include "formclient.h"
 #include "textutil.h"
 
@@ -46,9 +47,7 @@ SpreadListReply parseSpreadList(const QString& reply, qint64 albumId) {
 SpreadListReply requestSpreadList(FormClient& client, qint64 albumId, int timeoutSeconds) {
     Form form;
     form.add(QStringLiteral("albumid"), albumId);
-    client.setFormData(form);
-    client.setYield(true);
-    const QByteArray reply = client.post(Endpoints::url(Endpoints::spreads), timeoutSeconds);
-    emptyReplyWait(reply, timeoutSeconds, ReplyWaitMode::EventLoop);
+    const QByteArray reply =
+        postToScript(client, form, Endpoints::spreads, timeoutSeconds, ReplyWaitMode::EventLoop);
     return parseSpreadList(QString::fromUtf8(reply), albumId);
 }

@@ -27,10 +27,7 @@ Form uploadForm(const SpreadUpload& upload, const qint64* spreadId) {
 
 QByteArray postWithWait(FormClient& client, const Form& form, const char* path, int timeoutSeconds,
                         ReplyWaitMode mode) {
-    client.setFormData(form);
-    client.setYield(true);
-    const QByteArray reply = client.post(Endpoints::url(path), timeoutSeconds);
-    emptyReplyWait(reply, timeoutSeconds, mode);
+    const QByteArray reply = postToScript(client, form, path, timeoutSeconds, mode);
     client.close();
     return reply;
 }
@@ -130,9 +127,8 @@ bool requestServiceReindex(qint64 albumId, int timeoutSeconds) {
     Form form;
     form.add(QStringLiteral("albumid"), albumId);
     FormClient client;
-    client.setFormData(form);
-    client.setYield(true);
-    const QByteArray reply = client.post(Endpoints::url(Endpoints::updateSpreadReindex), timeoutSeconds);
+    const QByteArray reply =
+        postToScript(client, form, Endpoints::updateSpreadReindex, timeoutSeconds, std::nullopt);
     const bool done = equalsIgnoreCase(QString::fromUtf8(reply), QStringLiteral("done"));
     // Anything but "done" costs the full wait after the post, not only an empty reply.
     if (!done)
