@@ -9,17 +9,6 @@
 namespace {
 constexpr const char* commentIdPrefix = "CommentId=";
 
-/// The spread named by "spreadnumber" when it is in the album named by "albumid": a comment
-/// asked for or posted under the wrong album must not reach another album's spread.
-std::optional<ServiceStore::Spread> spreadOfAlbum(const ScriptCall& call) {
-    const auto albumId = wholeNumber(call.post("albumid"));
-    const auto spreadId = wholeNumber(call.post("spreadnumber"));
-    const auto spread = spreadId ? call.store.spread(*spreadId) : std::nullopt;
-    if (!albumId || !spread || spread->albumId != *albumId)
-        return std::nullopt;
-    return spread;
-}
-
 ScriptReply getComments(const ScriptCall& call) {
     const auto spread = spreadOfAlbum(call);
     const auto comments = spread ? call.store.commentsOf(spread->id) : std::vector<ServiceStore::Comment>();

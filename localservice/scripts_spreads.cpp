@@ -13,16 +13,6 @@
 namespace {
 constexpr const char* spreadNumberPrefix = "SpreadNumber=";
 
-/// The spread named by "spreadnumber", when it is in the album named by "albumid".
-std::optional<ServiceStore::Spread> spreadOfAlbum(const ScriptCall& call) {
-    const auto albumId = wholeNumber(call.post("albumid"));
-    const auto spreadId = wholeNumber(call.post("spreadnumber"));
-    const auto spread = spreadId ? call.store.spread(*spreadId) : std::nullopt;
-    if (!albumId || !spread || spread->albumId != *albumId)
-        return std::nullopt;
-    return spread;
-}
-
 /// The "spreadimg" field: Base64 with line breaks of a JPEG. The size comes from the picture
 /// itself, not from the "width" and "height" fields, so the list never disagrees with the file.
 std::optional<ServiceStore::NewSpread> uploadedPicture(const ScriptCall& call) {

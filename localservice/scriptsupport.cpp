@@ -58,3 +58,12 @@ std::optional<ServiceStore::Album> ownedAlbum(const ScriptCall& call) {
         return std::nullopt;
     return call.store.album(*albumId);
 }
+
+std::optional<ServiceStore::Spread> spreadOfAlbum(const ScriptCall& call) {
+    const auto albumId = wholeNumber(call.post("albumid"));
+    const auto spreadId = wholeNumber(call.post("spreadnumber"));
+    const auto spread = spreadId ? call.store.spread(*spreadId) : std::nullopt;
+    if (!albumId || !spread || spread->albumId != *albumId)
+        return std::nullopt;
+    return spread;
+}

@@ -30,3 +30,6 @@ std::string record(const std::vector<std::string>& fields, const char* end);
 
 /// The album named by the "albumid" field, when it belongs to the admin of "adminid".
 std::optional<ServiceStore::Album> ownedAlbum(const ScriptCall& call);
+/// The spread named by "spreadnumber" when it is in the album named by "albumid": a request made
+/// under the wrong album must not reach another album's spread.
+std::optional<ServiceStore::Spread> spreadOfAlbum(const ScriptCall& call);
