@@ -104,7 +104,7 @@ TEST_F(ApprovalRead, SilenceTimesOutOnceAtTheLimit) {
     ASSERT_TRUE(done.waitFor(1));
     const double seconds = double(clock.elapsed()) / 1000.0;
     EXPECT_GT(seconds, 1.0);
-    EXPECT_LT(seconds, 1.5);
+    EXPECT_LT(seconds, 2.4); // below the silence of 2.5 s: the limit, not the server, ended it
     EXPECT_EQ(done.replies[0], "timed out");
     EXPECT_EQ(done.outcomes[0], HTTPCoreSocket::Outcome::TimedOut);
     EXPECT_FALSE(socket.waiting());

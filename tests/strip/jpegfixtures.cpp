@@ -53,14 +53,10 @@ QByteArray withOrientation(const QByteArray& jpeg, int orientation) {
     return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
-QByteArray greyscaleJpeg(int width, int height) {
-    QImage grey(width, height, QImage::Format_Grayscale8);
-    grey.fill(128);
-    QPainter(&grey).fillRect(0, 0, width / 2, height, Qt::white);
-    QByteArray bytes;
-    std::vector<unsigned char> rows(size_t(width) * height);
-    for (int y = 0; y < height; ++y)
-        std::copy_n(grey.constScanLine(y), width, rows.begin() + ptrdiff_t(y) * width);
+namespace {
+/// Encodes raw rows straight through libjpeg, for colour spaces Qt's writer cannot make.
+QByteArray encodeRows(const std::vector<unsigned char>& rows, int width, int height, int components,
+                      J_COLOR_SPACE input, J_COLOR_SPACE stored, int quality) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -70,19 +66,33 @@ QByteArray greyscaleJpeg(int width, int height) {
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = JDIMENSION(width);
     info.image_height = JDIMENSION(height);
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
+    info.input_components = components;
+    info.in_color_space = input;
     jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, stored);
+    if (quality > 0)
+        jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = rows.data() + ptrdiff_t(info.next_scanline) * width;
+        auto* row = const_cast<JSAMPROW>(rows.data() + ptrdiff_t(info.next_scanline) * width * components);
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    bytes = QByteArray(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    QByteArray bytes(reinterpret_cast<const char*>(buffer), qsizetype(size));
     std::free(buffer);
     return bytes;
+}
+} // namespace
+
+QByteArray greyscaleJpeg(int width, int height) {
+    QImage grey(width, height, QImage::Format_Grayscale8);
+    grey.fill(128);
+    QPainter(&grey).fillRect(0, 0, width / 2, height, Qt::white);
+    std::vector<unsigned char> rows(size_t(width) * height);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(grey.constScanLine(y), width, rows.begin() + ptrdiff_t(y) * width);
+    return encodeRows(rows, width, height, 1, JCS_GRAYSCALE, JCS_GRAYSCALE, 0);
 }
 
 QByteArray cmykJpeg(const QImage& image, bool ycck) {
@@ -104,30 +114,7 @@ QByteArray cmykJpeg(const QImage& image, bool ycck) {
             out[3] = static_cast<unsigned char>(255 - k);
         }
     }
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = 4;
-    info.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&info);
-    jpeg_set_colorspace(&info, ycck ? JCS_YCCK : JCS_CMYK);
-    jpeg_set_quality(&info, 95, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = rows.data() + ptrdiff_t(info.next_scanline) * width * 4;
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    QByteArray bytes(reinterpret_cast<const char*>(buffer), qsizetype(size));
-    std::free(buffer);
-    return bytes;
+    return encodeRows(rows, width, height, 4, JCS_CMYK, ycck ? JCS_YCCK : JCS_CMYK, 95);
 }
 
 QByteArray withFrameSize(QByteArray jpeg, int width, int height) {
