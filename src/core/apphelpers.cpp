@@ -15,6 +15,17 @@ void App::AlertDravkoProject() {
                 false, true);
 }
 
+namespace {
+/// The number at the start of a date or time field, when it lies within [low, high]; a field out of
+/// range makes the whole text no date.
+std::optional<int> fieldInRange(const QString& field, int low, int high) {
+    const qint64 number = leadingNumber(field);
+    if (number < low || number > high)
+        return std::nullopt;
+    return int(number);
+}
+} // namespace
+
 std::optional<QDateTime> App::convertStrToDate(const QString& text) {
     if (text.isEmpty())
         return std::nullopt;
@@ -25,11 +36,24 @@ std::optional<QDateTime> App::convertStrToDate(const QString& text) {
     const QStringList time = halves[1].split(QLatin1Char(':'));
     if (date.size() != 3 || time.size() != 3)
         return std::nullopt;
-    // Values out of range are passed on as they come; QDate/QTime make them invalid.
-    return QDateTime(
-        QDate(int(leadingNumber(date[0])), int(leadingNumber(date[1])), int(leadingNumber(date[2]))),
-        QTime(int(leadingNumber(time[0])), int(leadingNumber(time[1])), int(leadingNumber(time[2]))),
-        Qt::LocalTime);
+    constexpr int latestYear = 9999;
+    const auto year = fieldInRange(date[0], 1, latestYear);
+    const auto month = fieldInRange(date[1], 1, 12);
+    const auto day = fieldInRange(date[2], 1, 31);
+    const auto hours = fieldInRange(time[0], 0, 23);
+    const auto minutes = fieldInRange(time[1], 0, 59);
+    const auto seconds = fieldInRange(time[2], 0, 59);
+    if (!year || !month || !day || !hours || !minutes || !seconds)
+        return std::nullopt;
+    // QDate checks that the day exists in that month; QDateTime would turn a bad time into midnight
+    // rather than refuse it, so the time was checked above.
+    const QDate calendarDate(*year, *month, *day);
+    if (!calendarDate.isValid())
+        return std::nullopt;
+    QDateTime result(calendarDate, QTime(*hours, *minutes, *seconds), Qt::LocalTime);
+    if (!result.isValid())
+        return std::nullopt;
+    return result;
 }
 
 QString App::get6digitHexColor(const QColor& colour) {

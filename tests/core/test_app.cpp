@@ -52,6 +52,49 @@ TEST_F(AppTest, ConvertStrToDate) {
     }
 }
 
+struct DateRangeCase {
+    const char* text;
+    QDateTime expected; // invalid: no date
+};
+
+void PrintTo(const DateRangeCase& c, std::ostream* out) {
+    *out << '"' << c.text << '"';
+}
+
+class DateFields : public ::testing::TestWithParam<DateRangeCase> {};
+
+// A field out of range is no date at all: neither a neighbouring day nor midnight, and a huge
+// number is not cut down to a plausible one.
+TEST_P(DateFields, OutOfRangeGivesNoDate) {
+    const auto date = App::convertStrToDate(QString::fromUtf8(GetParam().text));
+    if (GetParam().expected.isValid()) {
+        ASSERT_TRUE(date.has_value());
+        EXPECT_EQ(*date, GetParam().expected);
+    } else {
+        EXPECT_FALSE(date.has_value()) << date->toString(Qt::ISODate).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    App, DateFields,
+    ::testing::Values(
+        DateRangeCase{"2019-9-5 7:3:2", QDateTime(QDate(2019, 9, 5), QTime(7, 3, 2))},
+        DateRangeCase{"2019-09-19 10:00:22.9", QDateTime(QDate(2019, 9, 19), QTime(10, 0, 22))},
+        DateRangeCase{"2024-02-29 23:59:59", QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59))},
+        DateRangeCase{"9999-12-31 00:00:00", QDateTime(QDate(9999, 12, 31), QTime(0, 0, 0))},
+        DateRangeCase{"0001-01-01 0:0:0", QDateTime(QDate(1, 1, 1), QTime(0, 0, 0))},
+        DateRangeCase{"2024-05-30 50:11:12", {}}, DateRangeCase{"2024-05-30 24:00:00", {}},
+        DateRangeCase{"2024-05-30 10:60:12", {}}, DateRangeCase{"2024-05-30 10:11:60", {}},
+        DateRangeCase{"2024-05-30 10:-1:12", {}}, DateRangeCase{"2024-00-30 10:11:12", {}},
+        DateRangeCase{"2024-13-30 10:11:12", {}}, DateRangeCase{"2024-05-00 10:11:12", {}},
+        DateRangeCase{"2024-05-32 10:11:12", {}}, DateRangeCase{"2024-04-31 10:11:12", {}},
+        DateRangeCase{"2023-02-29 10:11:12", {}}, DateRangeCase{"10000-01-01 10:11:12", {}},
+        DateRangeCase{"0000-05-30 10:11:12", {}},
+        // 2^32 + 2024, 2^32 + 5, 2^32 + 30 and 2^32 + 10: an int would wrap each to a fine value.
+        DateRangeCase{"4294969320-05-30 10:11:12", {}}, DateRangeCase{"2024-4294967301-30 10:11:12", {}},
+        DateRangeCase{"2024-05-4294967326 10:11:12", {}}, DateRangeCase{"2024-05-30 4294967306:11:12", {}},
+        DateRangeCase{"2024-05-30 10:11:99999999999999999999999", {}}));
+
 TEST_F(AppTest, HexColourIsSixUpperCaseDigits) {
     EXPECT_EQ(App::get6digitHexColor(QColor(1, 2, 3)), "010203");
     EXPECT_EQ(App::get6digitHexColor(app.brandColor), "FFCC00");

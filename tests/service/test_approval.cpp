@@ -44,6 +44,15 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"Auth Required", ApprovalStatus::Unchanged},
                       StatusCase{"Database unavailable", ApprovalStatus::NotApproved}));
 
+// A date with a field out of range is no approval date.
+INSTANTIATE_TEST_SUITE_P(
+    OutOfRangeDates, ApprovalStatuses,
+    ::testing::Values(StatusCase{"2024-05-30 50:11:12<<endapproval>>x<<endlogin>>",
+                                 ApprovalStatus::NotApproved},
+                      StatusCase{"4294969320-05-30 10:11:12<<endapproval>>", ApprovalStatus::NotApproved},
+                      StatusCase{"2024-02-30 10:11:12<<endapproval>>", ApprovalStatus::NotApproved},
+                      StatusCase{"2024-5-30 9:1:2.5<<endapproval>>", ApprovalStatus::Approved}));
+
 AlbumPtr albumWithSpreads(std::initializer_list<bool> approvals) {
     auto result = std::make_shared<album>();
     for (const bool approved : approvals) {
