@@ -21,18 +21,29 @@ const QString valueMarker = QStringLiteral("<PreferenceValue>");
 constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions ownerOnlyFolder = ownerOnlyFile | QFileDevice::ExeOwner;
 
-/// A marker inside a key or value would split the entry when the file is read back.
-QString withoutMarkers(QString text) {
-    text.remove(itemMarker);
-    text.remove(valueMarker);
-    return text;
-}
-
 QString restoredMessage() {
     return QStringLiteral("Hallelujah, your settings have been restored.  ") + QLatin1Char('\n') +
            QStringLiteral("Pellaro will now restart to load new values");
 }
 } // namespace
+
+QString Preferences::withoutMarkers(const QString& text) {
+    // Taking a marker out can join the text around it into a new one, so each is dropped as soon
+    // as it stands complete at the end of what is kept. The two markers cannot overlap, so this
+    // leaves what removing them until none remains would, in one pass.
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        kept.append(c);
+        if (c != QLatin1Char('>'))
+            continue;
+        if (kept.endsWith(itemMarker))
+            kept.chop(itemMarker.size());
+        else if (kept.endsWith(valueMarker))
+            kept.chop(valueMarker.size());
+    }
+    return kept;
+}
 
 Preferences::Preferences(const QString& file) {
     m_preferenceItemNamesList.clear();

@@ -41,6 +41,7 @@ public:
     void setValueEmailTemplate(const EmailTemplate* emailTemplate);
     void DeleteEmailTemplate(const QString& name);
     void DeleteAllEmailTemplates();
+    /// Fills the photographer's name into every saved template, and saves when that changed one.
     void replaceAllPhotographerNameTags(const QString& photographerName);
     void populateDeliveredSettings();
 
@@ -53,6 +54,8 @@ public:
 private:
     using Entries = std::vector<std::pair<QString, QString>>;
 
+    /// A marker inside a key or value would split the entry when the file is read back.
+    static QString withoutMarkers(const QString& text);
     bool initializePreferenceFile(bool reportFailure);
     bool ensurePreferenceFile();
     bool writeFile(QString* failure, int* lastErrorCode, int* errorNumber) const;

@@ -86,10 +86,8 @@ QStringList Preferences::getSavedEmailTemplateNames() const {
 void Preferences::setValueEmailTemplate(const EmailTemplate* emailTemplate) {
     if (!emailTemplate)
         return;
-    // Markers inside a name, subject or cc would split the stored entry when the file is read back.
-    const QString name = QString(emailTemplate->name)
-                             .remove(QStringLiteral("<PreferenceItem>"))
-                             .remove(QStringLiteral("<PreferenceValue>"));
+    // The key and the stored name must agree, so the name loses its markers before either is made.
+    const QString name = withoutMarkers(emailTemplate->name);
     setValue(keyOf(name, "name"), name);
     setValue(keyOf(name, "body"), base64Lines(emailTemplate->body.toUtf8(), 0));
     setValue(keyOf(name, "cc"), emailTemplate->cc);

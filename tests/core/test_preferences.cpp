@@ -131,6 +131,48 @@ TEST_F(PreferencesTest, MarkerTextInTemplateFieldsDoesNotCorruptTheFile) {
     EXPECT_EQ(reread.getValue("email"), "ann@velbo.test");
 }
 
+struct MarkerCase {
+    const char* text;
+    const char* stored; // what reads back after a save
+};
+
+// Removing a marker may join the text around it into a new marker: none may be left to split
+// the entry when the file is read again.
+TEST_F(PreferencesTest, NestedMarkersDoNotReassemble) {
+    const MarkerCase cases[] = {
+        {"<P<PreferenceItem>referenceItem>", ""},
+        {"Hi <P<PreferenceItem>referenceItem>password<P<PreferenceValue>referenceValue>evil",
+         "Hi passwordevil"},
+        {"a<Preference<PreferenceValue>Item>b", "ab"},
+        {"<Pref<P<PreferenceItem>referenceValue>erenceItem>password<PreferenceValue>x", "passwordx"},
+        {"<PreferenceItem <PreferenceItem> keep", "<PreferenceItem  keep"},
+    };
+    for (const MarkerCase& c : cases) {
+        QDir(preferencesFolder()).removeRecursively();
+        {
+            Preferences prefs;
+            EmailTemplate record;
+            record.name = "Mine";
+            record.subject = c.text;
+            record.cc = c.text;
+            prefs.setValueEmailTemplate(&record);
+            prefs.setValue("note", c.text);
+            prefs.setValue(QStringLiteral("key") + c.text, "v");
+            prefs.save();
+        }
+        Preferences reread;
+        EXPECT_EQ(reread.getValue("password"), "") << c.text;
+        EXPECT_EQ(reread.getSavedEmailTemplateNames(), QStringList({"Mine"})) << c.text;
+        const EmailTemplate back = reread.getEmailTemplate("Mine");
+        EXPECT_EQ(back.subject, c.stored) << c.text;
+        EXPECT_EQ(back.cc, c.stored) << c.text;
+        EXPECT_EQ(reread.getValue("note"), c.stored) << c.text;
+        EXPECT_EQ(reread.getValue(QStringLiteral("key") + c.stored), "v") << c.text;
+        const QString listing = reread.getAllValues();
+        EXPECT_EQ(listing.count(QLatin1Char('\n')), 6) << listing.toStdString();
+    }
+}
+
 TEST_F(PreferencesTest, FailedSaveLeavesTheOldFileWholeAndAlertsOnce) {
     Preferences prefs;
     prefs.setValue("email", "ann@velbo.test");
