@@ -107,14 +107,22 @@ void Preferences::DeleteAllEmailTemplates() {
 }
 
 void Preferences::replaceAllPhotographerNameTags(const QString& photographerName) {
+    // This runs at every sign-in. Once the name is in, there is nothing to write, and a rewrite
+    // would drop whatever in the file could not be read.
+    bool changed = false;
     for (const QString& name : getSavedEmailTemplateNames()) {
         EmailTemplate record = getEmailTemplate(name);
-        record.body = record.getMergedBody(QStringLiteral("<<FIRST_NAME>>"), QStringLiteral("<<LOGIN_LINK>>"),
-                                           photographerName, QStringLiteral("<<CLIENT_EMAIL>>"),
-                                           QStringLiteral("<<CLIENT_PASSWORD>>"));
+        const QString merged = record.getMergedBody(
+            QStringLiteral("<<FIRST_NAME>>"), QStringLiteral("<<LOGIN_LINK>>"), photographerName,
+            QStringLiteral("<<CLIENT_EMAIL>>"), QStringLiteral("<<CLIENT_PASSWORD>>"));
+        if (merged == record.body)
+            continue;
+        record.body = merged;
         setValueEmailTemplate(&record);
+        changed = true;
     }
-    save();
+    if (changed)
+        save();
 }
 
 void Preferences::populateDeliveredSettings() {

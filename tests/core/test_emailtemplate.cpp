@@ -103,6 +103,38 @@ TEST_F(EmailTemplateTest, PhotographerNameIsWrittenIntoEverySavedTemplateOnce) {
     EXPECT_TRUE(Preferences().getEmailTemplate("Album Updated Email Template").body.endsWith("Ann\n"));
 }
 
+// The merge runs at every sign-in: a file it has nothing to change in stays as it is, with
+// whatever this program could not read in it.
+TEST_F(EmailTemplateTest, PhotographerNameLeavesTheFileAloneWhenNoTemplateHoldsTheTag) {
+    const QByteArray file = QByteArray("stray line\n\xff\xfe\n") +
+                            "<PreferenceItem>EmailTemplateMinename<PreferenceValue>Mine\n"
+                            "<PreferenceItem>EmailTemplateMinebody<PreferenceValue>" +
+                            QByteArray("Cheers,\nBea\n").toBase64() +
+                            "\n<PreferenceItem>EmailTemplateMinesubject<PreferenceValue>  Hello \xff\n"
+                            "<PreferenceItem>EmailTemplateCut";
+    writePrefsFile(file);
+    {
+        Preferences prefs;
+        prefs.replaceAllPhotographerNameTags("Ann");
+        prefs.replaceAllPhotographerNameTags("");
+        EXPECT_EQ(prefs.getEmailTemplate("Mine").body, "Cheers,\nBea\n");
+    }
+    EXPECT_EQ(readPrefsFile(), file);
+
+    // One template with the tag is enough for a save, which keeps the tag-less one as it reads.
+    {
+        Preferences prefs;
+        EmailTemplate tagged;
+        tagged.name = "Tagged";
+        prefs.setValueEmailTemplate(&tagged);
+        prefs.replaceAllPhotographerNameTags("Ann");
+    }
+    Preferences reread;
+    EXPECT_TRUE(reread.getEmailTemplate("Tagged").body.endsWith("Cheers,\nAnn\n"));
+    EXPECT_EQ(reread.getEmailTemplate("Mine").body, "Cheers,\nBea\n");
+    EXPECT_FALSE(readPrefsFile().contains("stray line"));
+}
+
 TEST_F(EmailTemplateTest, BuiltInTemplatesOverwriteOnlyTheirOwnNames) {
     Preferences prefs;
     EmailTemplate other;

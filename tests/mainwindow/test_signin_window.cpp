@@ -94,4 +94,38 @@ TEST_F(WindowSignIn, LogoffForgetsTheSignInAndEmptiesThePage) {
     Preferences reread;
     EXPECT_TRUE(reread.getValue(QStringLiteral("email")).isEmpty()) << "the file holds no sign-in either";
 }
+
+// Signing in silently at start merges the first name into the templates; with no tag to fill in,
+// the file is not rewritten, so what this program cannot read in it survives.
+TEST_F(WindowSignIn, SilentSignInLeavesAFileWithoutPhotographerTagsByteForByte) {
+    const QByteArray file =
+        QByteArray("written by hand\n\xff\xfe") + "<PreferenceItem>email<PreferenceValue>" +
+        LocalService::sampleEmail + "\n<PreferenceItem>password<PreferenceValue>" +
+        Globals::PWencryption(LocalService::samplePassword, QStringLiteral("encrypt")).toUtf8() +
+        "\n<PreferenceItem>EmailTemplateMinename<PreferenceValue>Mine\n"
+        "<PreferenceItem>EmailTemplateMinebody<PreferenceValue>" +
+        QByteArray("Hi <<FIRST_NAME>>,\n\nCheers,\nBea\n").toBase64() +
+        "\n<PreferenceItem>EmailTemplateMinecc<PreferenceValue>cc\xff\xfe@velbo.test\n"
+        "<PreferenceItem>EmailTemplateMinesubject<PreferenceValue>Your album\n"
+        "<PreferenceItem>EmailTemplateLatersub";
+    QDir(preferencesFolder()).removeRecursively();
+    QDir().mkpath(preferencesFolder());
+    const QString path = QDir(preferencesFolder()).filePath(QStringLiteral("preferences.txt"));
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(file), file.size());
+    }
+
+    app.Open();
+    window->Open();
+    ASSERT_TRUE(window->isLoggedInUser);
+    EXPECT_EQ(window->firstname, QStringLiteral("Ann")) << "the sample account's first name";
+    EXPECT_EQ(App::get().prefs->getSavedEmailTemplateNames(), QStringList({"Mine"}));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !window->Loading(); }, 15000));
+
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), file);
+}
 } // namespace
