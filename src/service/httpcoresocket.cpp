@@ -1,11 +1,11 @@
 #include "httpcoresocket.h"
 
 #include <QPointer>
-#include <QStringDecoder>
 #include <QTimer>
 
 #include "asynctransfer.h"
 #include "system.h"
+#include "textutil.h"
 
 namespace {
 constexpr int kPollMilliseconds = 100;
@@ -80,7 +80,7 @@ void HTTPCoreSocket::settle(Request& request) {
         } else {
             const int status = transfer.httpStatus();
             request.outcome = status >= 200 && status < 300 ? Outcome::Reply : Outcome::ErrorStatus;
-            request.returnString = decodeReply(transfer.body());
+            request.returnString = decodeServiceText(transfer.body());
         }
         return;
     }
@@ -113,12 +113,4 @@ void HTTPCoreSocket::timer_action() {
         m_lastOutcome = request->outcome;
         emit Done(request->returnString);
     }
-}
-
-QString HTTPCoreSocket::decodeReply(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return QString::fromLatin1(bytes);
 }
