@@ -57,7 +57,6 @@ void HTTPCoreSocket::post(const QString& url, int timeoutSeconds) {
         earlier->returnString = QString::fromLatin1(cancelledText);
     }
     auto request = std::make_unique<Request>();
-    request->transfer.setValidateCertificates(validateCertificates);
     request->begin.start();
     request->timeoutMicroseconds = qint64(timeoutSeconds) * 1'000'000;
     request->transfer.start("POST", url, m_body, "application/x-www-form-urlencoded");

@@ -39,9 +39,6 @@ public:
     explicit HTTPCoreSocket(QObject* parent = nullptr);
     ~HTTPCoreSocket() override;
 
-    /// Certificate validation for HTTPS; on by default.
-    bool validateCertificates = true;
-
     /// The request body, encoded like the classic client's form.
     void SetFormData(const Form& form);
     /// Clears the request body.
