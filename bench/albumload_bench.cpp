@@ -41,6 +41,7 @@ void BM_AlbumLoadFromLocalService(benchmark::State& state) {
     }
     qputenv("VELBO_SERVICE_URL", service.baseUrl().toUtf8());
     qputenv("VELBO_IMAGE_URL", service.imageBaseUrl().toUtf8());
+    qputenv("VELBO_SECURE_SERVICE_URL", service.secureBaseUrl().toUtf8());
     qputenv("VELBO_CA_FILE", service.certificatePath().toUtf8());
     const long long albumId = service.addSampleAlbum(LocalService::sampleEmail,
                                                      "Benchmark " + std::to_string(spreadCount), spreadCount);

@@ -406,6 +406,10 @@ QString LocalService::imageBaseUrl() const {
     return image < 0 ? QString() : QStringLiteral("https://%1:%2").arg(loopback).arg(image);
 }
 
+QString LocalService::secureBaseUrl() const {
+    return imageBaseUrl();
+}
+
 QString LocalService::certificatePath() const {
     return QDir(m_impl->dataDir).filePath(Certificate::certificateFileName);
 }

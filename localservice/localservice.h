@@ -138,6 +138,9 @@ public:
     std::string spreadPicturePath(long long spreadId) const;
     /// "https://127.0.0.1:<port>": the image host (HTTPS, self-signed); empty until started.
     QString imageBaseUrl() const;
+    /// The same HTTPS listener as the secure service host, for the approval read: every script
+    /// answers there too.
+    QString secureBaseUrl() const;
     /// The image host's certificate (PEM), for VELBO_CA_FILE.
     QString certificatePath() const;
 

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev libgl-dev
+  qt6-base-dev qt6-base-private-dev libgl-dev
   libcurl4-openssl-dev libssl-dev
   libjpeg62-turbo-dev libexif-dev
   libboost-context-dev

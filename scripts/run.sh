@@ -18,6 +18,8 @@ for _ in $(seq 1 50); do
 done
 
 export VELBO_SERVICE_URL="http://127.0.0.1:$port"
+# The service's HTTPS listener is both the image host and the secure host of the approval read.
+export VELBO_SECURE_SERVICE_URL="https://127.0.0.1:$((port + 1))"
 export VELBO_IMAGE_URL="https://127.0.0.1:$((port + 1))"
 export VELBO_WEB_URL="http://127.0.0.1:$port/albums/"
 # The service makes its certificate before it listens, so it is there once the port answers.

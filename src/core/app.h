@@ -72,8 +72,13 @@ public:
     static QString imageToBase64(const QString& filePath);
     void MsgBoxVelbo(const QString& message, bool yesNo, bool alertPicture);
 
-    /// The operating-system text of the crash report.
+    /// The operating-system text of the crash report for the system the program runs on.
+    static QString operatingSystemText();
+    /// The text for a macOS release.
     static QString operatingSystemText(int major, int minor, int bugfix);
+    /// The text on Linux: "Linux", the kernel release and, when osRelease (the text of an
+    /// os-release file) names it, the distribution, e.g. "Linux 6.1.0-18-amd64, Debian GNU/Linux 12".
+    static QString linuxSystemText(const QString& kernelRelease, const QByteArray& osRelease);
 
     /// Shows the application's message box and returns its result; the controls library installs
     /// it at start-up, tests replace it.

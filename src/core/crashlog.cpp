@@ -2,6 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <QFile>
+#include <QSysInfo>
+
 #include "app.h"
 #include "config.h"
 #include "constants.h"
@@ -13,6 +16,45 @@
 namespace {
 constexpr const char* crashScript = "/crm_scripts/common/emailwithfrom.php";
 constexpr int crashPostTimeoutSeconds = 15;
+
+// Where systemd and every current distribution keep it; the second is the fallback os-release(5) names.
+constexpr const char* osReleaseFiles[] = {"/etc/os-release", "/usr/lib/os-release"};
+
+QByteArray readOsRelease() {
+    for (const char* path : osReleaseFiles) {
+        QFile file(QString::fromLatin1(path));
+        if (file.open(QIODevice::ReadOnly))
+            return file.readAll();
+    }
+    return {};
+}
+
+/// An os-release value: shell-quoted in single or double quotes (with backslash escapes inside
+/// double quotes), or bare.
+QString unquotedValue(QByteArrayView value) {
+    value = value.trimmed();
+    if (value.isEmpty() || (value.front() != '"' && value.front() != '\''))
+        return QString::fromUtf8(value);
+    const char quote = value.front();
+    QByteArray text;
+    for (qsizetype i = 1; i < value.size() && value[i] != quote; ++i) {
+        if (quote == '"' && value[i] == '\\' && i + 1 < value.size())
+            ++i;
+        text += value[i];
+    }
+    return QString::fromUtf8(text);
+}
+
+/// The value of key in os-release text; empty when it is not there.
+QString osReleaseValue(const QByteArray& osRelease, QByteArrayView key) {
+    for (const QByteArray& line : osRelease.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        const qsizetype equals = trimmed.indexOf('=');
+        if (equals > 0 && QByteArrayView(trimmed).first(equals) == key)
+            return unquotedValue(QByteArrayView(trimmed).sliced(equals + 1));
+    }
+    return {};
+}
 
 QStringList toLines(const std::vector<std::string>& stack) {
     QStringList lines;
@@ -51,15 +93,33 @@ QString App::operatingSystemText(int major, int minor, int bugfix) {
     return QStringLiteral("%1 %2.%3.%4").arg(name).arg(major).arg(minor).arg(bugfix);
 }
 
-QString App::crashReportText(const FailureReport& failure, const QDateTime& now) {
+QString App::linuxSystemText(const QString& kernelRelease, const QByteArray& osRelease) {
+    QString distribution = osReleaseValue(osRelease, "PRETTY_NAME");
+    if (distribution.isEmpty())
+        distribution = osReleaseValue(osRelease, "NAME");
+    QString text = QStringLiteral("Linux ") + kernelRelease;
+    if (!distribution.isEmpty())
+        text += QStringLiteral(", ") + distribution;
+    return text;
+}
+
+QString App::operatingSystemText() {
+#ifdef Q_OS_LINUX
+    return linuxSystemText(QSysInfo::kernelVersion(), readOsRelease());
+#else
     const OsVersion os = osVersion();
+    return operatingSystemText(os.major, os.minor, os.bugfix);
+#endif
+}
+
+QString App::crashReportText(const FailureReport& failure, const QDateTime& now) {
     QStringList lines = {
         QStringLiteral("Date: ") + sqlDateTime(now),
         QStringLiteral("Error ") + failure.typeName + QStringLiteral(" occured."),
         failure.message,
         QString(),
         QStringLiteral("System Information:"),
-        QStringLiteral("Operating System ") + operatingSystemText(os.major, os.minor, os.bugfix),
+        QStringLiteral("Operating System ") + operatingSystemText(),
         QStringLiteral("Myapp Version ") + longVersion(),
         QStringLiteral("Build Date ") + buildDate(),
         QString(),

@@ -37,7 +37,6 @@ WindowMain::WindowMain(QWidget* parent) : WindowMainBase(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1200, 800);
     SocketGetApproval = new HTTPCoreSocket(this);
-    SocketGetApproval->validateCertificates = false;
     ThreadLoadAlbum.setPriority(7);
     TimerLoadAlbum.setPeriod(700);
     TimerCheckForComments.setPeriod(120000);

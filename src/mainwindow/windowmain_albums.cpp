@@ -28,6 +28,15 @@ void showEmptyAccountPlacard(WindowMain& window) {
     placard->setFocus();
 }
 
+/// Takes an album the service has deleted out of the list and out of the selection. By id, since
+/// a reload replaces the list's objects.
+void forgetAlbum(WindowMain& window, qint64 albumId) {
+    window.userAlbums.removeIf(
+        [albumId](const AlbumPtr& listed) { return listed && listed->albumid == albumId; });
+    if (window.currentAlbum && window.currentAlbum->albumid == albumId)
+        window.currentAlbum.reset();
+}
+
 QList<QWidget*> albumPageControls(const WindowMain& window) {
     return {window.CanvasStylePopup, window.CanvasPreview, window.HTMLViewer1,
             window.TextFieldComment, window.ImageBrowser1, window.QzRadioBox1};
@@ -126,10 +135,14 @@ void WindowMain::deleteAlbum() {
         App::get().MsgBoxVelbo(QStringLiteral("Not authorized"), false, true);
         return;
     case DeleteAlbumReply::Kind::Completed:
+        // The service has said it is gone: a failed reload must not bring it back, nor one that
+        // still lists it.
+        forgetAlbum(*this, deleted->albumid);
         App::get().MsgBoxVelbo(QStringLiteral("Album removed from Velbo"), false, true);
         loadAlbums();
         if (session != signInSession)
             return;
+        forgetAlbum(*this, deleted->albumid);
         if (!userAlbums.isEmpty())
             currentAlbum = userAlbums.first();
         showCurrentAlbum(*this);

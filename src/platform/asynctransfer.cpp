@@ -131,10 +131,6 @@ bool AsyncTransfer::start(const QByteArray& method, const QString& url, const QB
     } else {
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, impl->method.constData());
     }
-    if (!m_validateCertificates) {
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
-    }
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::onWrite);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, impl.get());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::onHeader);

@@ -8,6 +8,7 @@
 /// One HTTP request that runs alongside the event loop: start() returns at once and a short timer
 /// moves the transfer along whenever the event loop runs, including the loops that blocking posts
 /// pump while they wait. The asynchronous request class polls finished() and reads the outcome.
+/// HTTPS certificates are checked like every other transfer's (curlsession::newEasyHandle).
 class AsyncTransfer final {
 public:
     AsyncTransfer();
@@ -15,9 +16,6 @@ public:
     ~AsyncTransfer();
     AsyncTransfer(const AsyncTransfer&) = delete;
     AsyncTransfer& operator=(const AsyncTransfer&) = delete;
-
-    /// Certificate checks for HTTPS; on by default.
-    void setValidateCertificates(bool validate) { m_validateCertificates = validate; }
 
     /// Starts the request; false when no transfer could be set up (then finished() is true and
     /// errorText() says why).
@@ -43,7 +41,6 @@ public:
 private:
     friend struct Impl;
     std::unique_ptr<Impl> m_impl;
-    bool m_validateCertificates = true;
     bool m_finished = false;
     bool m_challenged = false;
     int m_status = 0;

@@ -17,8 +17,14 @@ QString withoutTrailingSlash(QString url) {
 } // namespace
 
 namespace Config {
+// Both defaults are https: sign-in and e-mail requests carry passwords. A loopback service set in
+// the environment may be plain http.
 QString serviceUrl() {
-    return withoutTrailingSlash(fromEnvironment("VELBO_SERVICE_URL", "http://www.velbo.com"));
+    return withoutTrailingSlash(fromEnvironment("VELBO_SERVICE_URL", "https://www.velbo.com"));
+}
+
+QString secureServiceUrl() {
+    return withoutTrailingSlash(fromEnvironment("VELBO_SECURE_SERVICE_URL", "https://www.velbo.com"));
 }
 
 QString imageUrl() {

@@ -165,6 +165,8 @@ Transfer::End Transfer::run(const PassWait& wait) {
         }
         if (wait.letOthersRun)
             waitPass(wait.withEvents);
+        if (wait.repaintWindows && !wait.withEvents)
+            letWindowsRepaint();
         if (wait.aborted && wait.aborted()) {
             end = End::Aborted;
             break;

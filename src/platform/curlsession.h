@@ -40,6 +40,8 @@ struct PassWait {
     bool withEvents = false;
     /// Whether each pass lets the cooperative threads run; off freezes everything but this wait.
     bool letOthersRun = true;
+    /// Whether a pass without events still lets the windows repaint (letWindowsRepaint).
+    bool repaintWindows = false;
     /// Checked after each pass; true ends the wait.
     std::function<bool()> aborted;
 };
@@ -65,7 +67,8 @@ public:
 
     /// Runs the transfer to its end. Each pass polls curl for at most about 10 ms, moves the
     /// deadline when body bytes arrived or the connection opened since the last pass (writing the
-    /// request does not count), then calls waitPass(wait.withEvents).
+    /// request does not count), then calls waitPass(wait.withEvents) and, without events,
+    /// letWindowsRepaint() when wait.repaintWindows.
     End run(const PassWait& wait);
 
     const QByteArray& body() const { return m_body; }

@@ -1,6 +1,7 @@
 // Letting events and cooperative threads run from wait loops.
 #include "events.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -48,4 +49,17 @@ void waitPass(bool withEvents) {
     if (withEvents)
         QCoreApplication::processEvents(QEventLoop::AllEvents, kPassEventMs);
     CoopThread::runSlice(CoopThread::FailureRoute::ViaEventLoop);
+}
+
+void letWindowsRepaint() {
+    if (CoopThread::onFiber())
+        return;
+    // Timers stay out as well: their handlers start requests and change the album as much as a
+    // click does. Posted events still go through, since layout and repaint requests are posted.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
+    // The input held back stays queued, but the event loop looks at that queue only when woken: without
+    // this it would wait for the next input event to arrive.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->wakeUp();
 }

@@ -8,3 +8,8 @@ void letEventsRun(int milliseconds);
 /// the cooperative threads a slice; on a fiber, yield to the main thread. A failure that ends a
 /// thread meanwhile is not thrown here but from the event loop (see CoopThread::FailureRoute).
 void waitPass(bool withEvents);
+
+/// Lets the windows catch up without letting anything act: pending layout and repaint work and the
+/// window system's other events (exposure, resizing) are handled, while user input stays queued
+/// for later and no timer fires. Does nothing on a cooperative thread.
+void letWindowsRepaint();

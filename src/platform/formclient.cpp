@@ -10,6 +10,8 @@
 #include "events.h"
 
 namespace {
+quint64 s_emptyReplyWaitsStarted = 0;
+
 /// The host part of a URL exactly as written: after "://" (when there is one) up to the first "/".
 QByteArray hostAsWritten(const QByteArray& url) {
     const qsizetype schemeEnd = url.indexOf("://");
@@ -66,8 +68,10 @@ QByteArray FormClient::post(const QString& url, int timeoutSeconds) {
     curlsession::PassWait wait;
     wait.inactivitySeconds = timeoutSeconds;
     wait.withEvents = m_yield;
-    // Yield off freezes the interface and the cooperative threads alike, as the crash report needs.
+    // Yield off keeps everything else still, as the crash report needs: no input, timers or
+    // cooperative threads. The windows still repaint, so that a long wait does not leave them blank.
     wait.letOthersRun = m_yield;
+    wait.repaintWindows = true;
     wait.aborted = [this, generation] { return m_closeGeneration != generation; };
     m_timedOut = transfer.run(wait) == curlsession::Transfer::End::TimedOut;
     // Whatever arrived counts, also after a timeout or a cut connection: callers judge the text.
@@ -78,11 +82,16 @@ void FormClient::close() {
     ++m_closeGeneration;
 }
 
+quint64 emptyReplyWaitsStarted() {
+    return s_emptyReplyWaitsStarted;
+}
+
 void emptyReplyWait(const QByteArray& reply, int timeoutSeconds, ReplyWaitMode mode) {
     if (!reply.isEmpty())
         return;
+    ++s_emptyReplyWaitsStarted;
     constexpr int kEventSliceMilliseconds = 10;
-    // Keeps the threads-only wait from spinning a core; on a fiber the main thread paces us.
+    // Keeps the wait without input from spinning a core; on a fiber the main thread paces us.
     constexpr auto kIdleSleep = std::chrono::milliseconds(2);
     const qint64 limitMicroseconds = qint64(timeoutSeconds) * 1'000'000;
     QElapsedTimer clock;
@@ -92,6 +101,7 @@ void emptyReplyWait(const QByteArray& reply, int timeoutSeconds, ReplyWaitMode m
             letEventsRun(kEventSliceMilliseconds);
             continue;
         }
+        letWindowsRepaint();
         waitPass(false);
         if (!CoopThread::onFiber())
             std::this_thread::sleep_for(kIdleSleep);

@@ -6,7 +6,8 @@
 #include "form.h"
 
 /// The classic blocking HTTP client: one HTTP/1.0 form POST at a time per call, waiting with an
-/// inactivity timeout while (with yield on) the event loop and the cooperative threads keep running.
+/// inactivity timeout while (with yield on) the event loop and the cooperative threads keep running;
+/// with yield off only the windows repaint meanwhile.
 /// Each post uses its own transfer, so a post started re-entrantly from an event handler does not
 /// disturb the one it interrupted.
 class FormClient final {
@@ -41,10 +42,15 @@ private:
 
 /// How the empty-reply wait passes its time.
 enum class ReplyWaitMode {
-    EventLoop,   ///< pump events every 10 ms: the interface stays responsive
-    ThreadsOnly, ///< only let the other cooperative threads run
+    EventLoop,    ///< pump events every 10 ms: the interface stays responsive
+    WithoutInput, ///< the windows repaint and the cooperative threads run, but user input waits
+                  ///< and no timer fires, so nobody acts on what the wait is about
 };
 
 /// The wait that follows some posts: when reply is empty, wait up to timeoutSeconds. The reply is
 /// not read again, so an empty reply stays empty; this only delays the caller's failure handling.
 void emptyReplyWait(const QByteArray& reply, int timeoutSeconds, ReplyWaitMode mode);
+
+/// How many empty-reply waits have started since the program did (one after a reply returns at once
+/// and does not count): tests tell a wait from none by it, without timing one.
+quint64 emptyReplyWaitsStarted();

@@ -21,6 +21,11 @@ QString hexText(qint64 value);
 /// truncated toward zero; 0 when the text starts with no number.
 qint64 leadingNumber(const QString& text);
 
+/// The service's text as it came over the wire: UTF-8 when the bytes are valid UTF-8, otherwise
+/// Windows-1252, which is what older records on the service were stored in. Every reply of either
+/// HTTP client is decoded here, so that both read the same bytes as the same text.
+QString decodeServiceText(const QByteArray& bytes);
+
 /// Reply matching ignores letter case throughout.
 bool equalsIgnoreCase(const QString& a, const QString& b);
 bool startsWithIgnoreCase(const QString& text, const QString& prefix);

@@ -37,9 +37,9 @@ AlbumListReply parseAlbumList(const QString& reply) {
 AlbumListReply requestAlbums(FormClient& client, qint64 adminId, int timeoutSeconds) {
     Form form;
     form.add(QStringLiteral("adminid"), adminId);
-    const QByteArray reply =
+    const QString reply =
         postToScript(client, form, Endpoints::albums, timeoutSeconds, ReplyWaitMode::EventLoop);
-    return parseAlbumList(QString::fromUtf8(reply));
+    return parseAlbumList(reply);
 }
 
 DeleteAlbumReply parseDeleteAlbumReply(const QString& reply) {
@@ -63,8 +63,8 @@ DeleteAlbumReply requestDeleteAlbum(FormClient& client, qint64 adminId, qint64 a
     form.add(QStringLiteral("adminid"), adminId);
     form.add(QStringLiteral("albumid"), albumId);
     form.add(QStringLiteral("todaysdate"), VelboConstants::deleteAlbumDateGuard);
-    const QByteArray reply = postToScript(client, form, Endpoints::deleteAlbum, timeoutSeconds, std::nullopt);
-    return parseDeleteAlbumReply(QString::fromUtf8(reply));
+    const QString reply = postToScript(client, form, Endpoints::deleteAlbum, timeoutSeconds, std::nullopt);
+    return parseDeleteAlbumReply(reply);
 }
 
 ApprovalSetReply parseApprovalSetReply(const QString& reply) {
@@ -85,9 +85,8 @@ ApprovalSetReply requestAlbumApprovalSet(FormClient& client, qint64 albumId, boo
     Form form;
     form.add(QStringLiteral("albumid"), albumId);
     form.add(QStringLiteral("approved"), approved ? 1 : 0);
-    const QByteArray reply =
-        postToScript(client, form, Endpoints::approveAlbum, timeoutSeconds, std::nullopt);
-    return parseApprovalSetReply(QString::fromUtf8(reply));
+    const QString reply = postToScript(client, form, Endpoints::approveAlbum, timeoutSeconds, std::nullopt);
+    return parseApprovalSetReply(reply);
 }
 
 void requestSpreadApprovalSet(FormClient& client, qint64 albumId, qint64 spreadNumber, bool approved,
@@ -103,6 +102,6 @@ void requestMakeAlbumAvailable(FormClient& client, qint64 adminId, qint64 albumI
     Form form;
     form.add(QStringLiteral("adminid"), adminId);
     form.add(QStringLiteral("albumid"), albumId);
-    const QByteArray reply =
+    const QString reply =
         postToScript(client, form, Endpoints::makeAlbumAvailable, timeoutSeconds, ReplyWaitMode::EventLoop);
 }

@@ -1,6 +1,7 @@
 #include "approval.h"
 
 #include "app.h"
+#include "config.h"
 #include "textutil.h"
 
 ApprovalStatus parseApprovalStatus(const QString& reply) {
@@ -35,5 +36,5 @@ Form approvalReadForm(qint64 albumId) {
 }
 
 QString approvalReadUrl() {
-    return Endpoints::url(Endpoints::approval);
+    return Config::secureServiceUrl() + QLatin1String(Endpoints::approval);
 }

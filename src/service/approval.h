@@ -25,5 +25,5 @@ std::optional<bool> approvalFromSpreads(const album& theAlbum);
 
 /// The approval read's form: the single field "albumid".
 Form approvalReadForm(qint64 albumId);
-/// The approval read's address on the service host.
+/// The approval read's address on the secure service host (Config::secureServiceUrl).
 QString approvalReadUrl();

@@ -32,9 +32,9 @@ CommentFetch requestComments(FormClient& client, qint64 albumId, qint64 spreadId
     Form form;
     form.add(QStringLiteral("albumid"), albumId);
     form.add(QStringLiteral("spreadnumber"), spreadId);
-    const QByteArray reply =
+    const QString reply =
         postToScript(client, form, Endpoints::comments, timeoutSeconds, ReplyWaitMode::EventLoop);
-    return parseCommentsReply(QString::fromUtf8(reply));
+    return parseCommentsReply(reply);
 }
 
 QList<CommentPtr> failedFetchComments(const QDateTime& now) {
@@ -90,7 +90,7 @@ CommentPostReply requestInsertComment(FormClient& client, qint64 albumId, qint64
     form.add(QStringLiteral("spreadnumber"), spreadId);
     form.add(QStringLiteral("author"), "P");
     form.add(QStringLiteral("commentstr"), text);
-    const QByteArray reply =
+    const QString reply =
         postToScript(client, form, Endpoints::insertComment, timeoutSeconds, ReplyWaitMode::EventLoop);
-    return parseCommentPostReply(QString::fromUtf8(reply));
+    return parseCommentPostReply(reply);
 }

@@ -32,7 +32,7 @@ bool requestDeleteSpreads(FormClient& client, qint64 albumId, const QString& kee
     form.add(QStringLiteral("spreadnumber"), ids);
     form.add(QStringLiteral("cleanup"), "true");
     form.add(QStringLiteral("adminid"), adminId);
-    const QByteArray reply =
+    const QString reply =
         postToScript(client, form, Endpoints::deleteSpread, timeoutSeconds, ReplyWaitMode::EventLoop);
     client.close();
     return !reply.isEmpty();

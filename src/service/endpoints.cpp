@@ -2,17 +2,18 @@
 
 #include "config.h"
 #include "formclient.h"
+#include "textutil.h"
 
 QString Endpoints::url(const char* path) {
     return Config::serviceUrl() + QLatin1String(path);
 }
 
-QByteArray postToScript(FormClient& client, const Form& form, const char* path, int timeoutSeconds,
-                        std::optional<ReplyWaitMode> wait) {
+QString postToScript(FormClient& client, const Form& form, const char* path, int timeoutSeconds,
+                     std::optional<ReplyWaitMode> wait) {
     client.setFormData(form);
     client.setYield(true);
     const QByteArray reply = client.post(Endpoints::url(path), timeoutSeconds);
     if (wait)
         emptyReplyWait(reply, timeoutSeconds, *wait);
-    return reply;
+    return decodeServiceText(reply);
 }

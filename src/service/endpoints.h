@@ -53,6 +53,7 @@ class FormClient;
 enum class ReplyWaitMode;
 
 /// One classic request: the form on client with yield on, a post to the script with the timeout,
-/// then, when `wait` is given, the empty-reply wait of the same length. Returns the reply bytes.
-QByteArray postToScript(FormClient& client, const Form& form, const char* path, int timeoutSeconds,
-                        std::optional<ReplyWaitMode> wait);
+/// then, when `wait` is given, the empty-reply wait of the same length. Returns the reply as text
+/// (decodeServiceText).
+QString postToScript(FormClient& client, const Form& form, const char* path, int timeoutSeconds,
+                     std::optional<ReplyWaitMode> wait);

@@ -1,11 +1,11 @@
 #include "httpcoresocket.h"
 
 #include <QPointer>
-#include <QStringDecoder>
 #include <QTimer>
 
 #include "asynctransfer.h"
 #include "system.h"
+#include "textutil.h"
 
 namespace {
 constexpr int kPollMilliseconds = 100;
@@ -57,7 +57,6 @@ void HTTPCoreSocket::post(const QString& url, int timeoutSeconds) {
         earlier->returnString = QString::fromLatin1(cancelledText);
     }
     auto request = std::make_unique<Request>();
-    request->transfer.setValidateCertificates(validateCertificates);
     request->begin.start();
     request->timeoutMicroseconds = qint64(timeoutSeconds) * 1'000'000;
     request->transfer.start("POST", url, m_body, "application/x-www-form-urlencoded");
@@ -80,7 +79,7 @@ void HTTPCoreSocket::settle(Request& request) {
         } else {
             const int status = transfer.httpStatus();
             request.outcome = status >= 200 && status < 300 ? Outcome::Reply : Outcome::ErrorStatus;
-            request.returnString = decodeReply(transfer.body());
+            request.returnString = decodeServiceText(transfer.body());
         }
         return;
     }
@@ -113,12 +112,4 @@ void HTTPCoreSocket::timer_action() {
         m_lastOutcome = request->outcome;
         emit Done(request->returnString);
     }
-}
-
-QString HTTPCoreSocket::decodeReply(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return QString::fromLatin1(bytes);
 }

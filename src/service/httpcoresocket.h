@@ -15,8 +15,9 @@ class QTimer;
 
 /// The asynchronous form POST: post() returns at once, a 100 ms polling timer watches the request,
 /// and every request that post() started ends with exactly one Done(reply), on the main thread.
-/// The reply is the body (whatever the HTTP status), a failure text, "Auth Required" or
-/// "timed out"; lastOutcome() tells which kind the Done being delivered carries.
+/// The reply is the body (whatever the HTTP status) as decodeServiceText reads it, a failure text,
+/// "Auth Required" or "timed out"; lastOutcome() tells which kind the Done being delivered carries.
+/// HTTPS certificates are always checked; a certificate that is not trusted is a failure.
 class HTTPCoreSocket : public QObject {
     Q_OBJECT
 public:
@@ -38,9 +39,6 @@ public:
     explicit HTTPCoreSocket(QObject* parent = nullptr);
     ~HTTPCoreSocket() override;
 
-    /// Certificate validation for HTTPS; on by default.
-    bool validateCertificates = true;
-
     /// The request body, encoded like the classic client's form.
     void SetFormData(const Form& form);
     /// Clears the request body.
@@ -56,10 +54,6 @@ public:
     Outcome lastOutcome() const { return m_lastOutcome; }
     /// Whether a request is still waiting for its outcome.
     bool waiting() const;
-
-    /// The reply bytes as text: UTF-8 when they are valid UTF-8, otherwise byte for byte as Latin-1,
-    /// so that an odd reply still arrives instead of being lost.
-    static QString decodeReply(const QByteArray& bytes);
 
 signals:
     void Done(const QString& reply);

@@ -31,7 +31,7 @@ QString passwordResetMessage(PasswordResetReply reply) {
 PasswordResetReply requestPasswordReset(FormClient& client, const QString& email, int timeoutSeconds) {
     Form form;
     form.add(QStringLiteral("user_email"), email);
-    const QByteArray reply = postToScript(client, form, PasswordReset::path, timeoutSeconds, std::nullopt);
+    const QString reply = postToScript(client, form, PasswordReset::path, timeoutSeconds, std::nullopt);
     client.close();
-    return parsePasswordResetReply(QString::fromUtf8(reply));
+    return parsePasswordResetReply(reply);
 }

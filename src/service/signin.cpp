@@ -32,9 +32,9 @@ SignInReply requestSignIn(FormClient& client, const QString& email, const QStrin
     Form form;
     form.add(QStringLiteral("adminemail"), email);
     form.add(QStringLiteral("adminpasscode"), password);
-    const QByteArray reply =
+    const QString reply =
         postToScript(client, form, Endpoints::signIn, timeoutSeconds, ReplyWaitMode::EventLoop);
-    return parseSignInReply(QString::fromUtf8(reply));
+    return parseSignInReply(reply);
 }
 
 std::optional<QString> parseUserNameReply(const QString& reply) {
@@ -50,7 +50,7 @@ std::optional<QString> parseUserNameReply(const QString& reply) {
 std::optional<QString> requestUserName(FormClient& client, const QString& email, int timeoutSeconds) {
     Form form;
     form.add(QStringLiteral("adminemail"), email);
-    const QByteArray reply = postToScript(client, form, Endpoints::userName, timeoutSeconds, std::nullopt);
+    const QString reply = postToScript(client, form, Endpoints::userName, timeoutSeconds, std::nullopt);
     client.close();
-    return parseUserNameReply(QString::fromUtf8(reply));
+    return parseUserNameReply(reply);
 }

@@ -47,7 +47,7 @@ SpreadListReply parseSpreadList(const QString& reply, qint64 albumId) {
 SpreadListReply requestSpreadList(FormClient& client, qint64 albumId, int timeoutSeconds) {
     Form form;
     form.add(QStringLiteral("albumid"), albumId);
-    const QByteArray reply =
+    const QString reply =
         postToScript(client, form, Endpoints::spreads, timeoutSeconds, ReplyWaitMode::EventLoop);
-    return parseSpreadList(QString::fromUtf8(reply), albumId);
+    return parseSpreadList(reply, albumId);
 }

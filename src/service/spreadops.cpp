@@ -25,9 +25,9 @@ Form uploadForm(const SpreadUpload& upload, const qint64* spreadId) {
     return form;
 }
 
-QByteArray postWithWait(FormClient& client, const Form& form, const char* path, int timeoutSeconds,
-                        ReplyWaitMode mode) {
-    const QByteArray reply = postToScript(client, form, path, timeoutSeconds, mode);
+QString postWithWait(FormClient& client, const Form& form, const char* path, int timeoutSeconds,
+                     ReplyWaitMode mode) {
+    const QString reply = postToScript(client, form, path, timeoutSeconds, mode);
     client.close();
     return reply;
 }
@@ -61,16 +61,14 @@ AddSpreadReply parseAddSpreadReply(const QString& reply) {
 }
 
 AddSpreadReply requestAddSpread(FormClient& client, const SpreadUpload& upload, int timeoutSeconds) {
-    const QByteArray reply = postWithWait(client, uploadForm(upload, nullptr), Endpoints::addSpread,
-                                          timeoutSeconds, ReplyWaitMode::EventLoop);
-    return parseAddSpreadReply(QString::fromUtf8(reply));
+    return parseAddSpreadReply(postWithWait(client, uploadForm(upload, nullptr), Endpoints::addSpread,
+                                            timeoutSeconds, ReplyWaitMode::EventLoop));
 }
 
 bool requestReplaceSpread(FormClient& client, const SpreadUpload& upload, qint64 spreadId,
                           int timeoutSeconds) {
-    const QByteArray reply = postWithWait(client, uploadForm(upload, &spreadId), Endpoints::updateSpreadImage,
-                                          timeoutSeconds, ReplyWaitMode::EventLoop);
-    return reply == "1";
+    return postWithWait(client, uploadForm(upload, &spreadId), Endpoints::updateSpreadImage, timeoutSeconds,
+                        ReplyWaitMode::EventLoop) == QStringLiteral("1");
 }
 
 RenumberRequest buildRenumberRequest(const QList<qint64>& spreadIds) {
@@ -98,10 +96,13 @@ RenumberResult requestRenumberAlbum(qint64 albumId, const QList<qint64>& spreadI
     form.add(QStringLiteral("spreadnumbers"), request.spreadNumbers);
     form.add(QStringLiteral("displayorders"), request.displayOrders);
     FormClient client;
-    const QByteArray reply =
-        postWithWait(client, form, Endpoints::reindexAlbum, timeoutSeconds, ReplyWaitMode::ThreadsOnly);
-    return QString::fromUtf8(reply) == request.expectedReply ? RenumberResult::Confirmed
-                                                             : RenumberResult::Failed;
+    const QString reply = postToScript(client, form, Endpoints::reindexAlbum, timeoutSeconds, std::nullopt);
+    // An album without spreads is confirmed by the empty reply, so there is nothing to wait for.
+    const bool confirmed = reply == request.expectedReply;
+    if (!confirmed && reply.isEmpty())
+        emptyReplyWait({}, timeoutSeconds, ReplyWaitMode::WithoutInput);
+    client.close();
+    return confirmed ? RenumberResult::Confirmed : RenumberResult::Failed;
 }
 
 SpreadPositionReply requestSpreadPosition(qint64 albumId, qint64 spreadId, int displayOrder,
@@ -111,8 +112,8 @@ SpreadPositionReply requestSpreadPosition(qint64 albumId, qint64 spreadId, int d
     form.add(QStringLiteral("spreadnumber"), spreadId);
     form.add(QStringLiteral("displayorder"), displayOrder);
     FormClient client;
-    const QString reply = QString::fromUtf8(
-        postWithWait(client, form, Endpoints::updateSpreadData, timeoutSeconds, ReplyWaitMode::ThreadsOnly));
+    const QString reply =
+        postWithWait(client, form, Endpoints::updateSpreadData, timeoutSeconds, ReplyWaitMode::WithoutInput);
     SpreadPositionReply result;
     if (startsWithIgnoreCase(reply, spreadNumberPrefix)) {
         result.ok = true;
@@ -127,12 +128,12 @@ bool requestServiceReindex(qint64 albumId, int timeoutSeconds) {
     Form form;
     form.add(QStringLiteral("albumid"), albumId);
     FormClient client;
-    const QByteArray reply =
+    const QString reply =
         postToScript(client, form, Endpoints::updateSpreadReindex, timeoutSeconds, std::nullopt);
-    const bool done = equalsIgnoreCase(QString::fromUtf8(reply), QStringLiteral("done"));
+    const bool done = equalsIgnoreCase(reply, QStringLiteral("done"));
     // Anything but "done" costs the full wait after the post, not only an empty reply.
     if (!done)
-        emptyReplyWait(QByteArray(), timeoutSeconds, ReplyWaitMode::ThreadsOnly);
+        emptyReplyWait({}, timeoutSeconds, ReplyWaitMode::WithoutInput);
     client.close();
     return done;
 }

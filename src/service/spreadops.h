@@ -61,8 +61,8 @@ enum class RenumberResult {
     Failed,    ///< any other reply, the empty one included
 };
 
-/// Renumbers the whole album on the service in one request, on a client of its own. Its wait on
-/// an empty reply lets only the cooperative threads run.
+/// Renumbers the whole album on the service in one request, on a client of its own. An empty reply
+/// that confirms nothing is followed by the empty-reply wait, which takes no user input.
 RenumberResult requestRenumberAlbum(qint64 albumId, const QList<qint64>& spreadIds,
                                     int timeoutSeconds = Endpoints::reindexAlbumTimeout);
 

@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
     qputenv("TMPDIR", home.path().toUtf8());
-    for (const char* name : {"VELBO_SERVICE_URL", "VELBO_IMAGE_URL", "VELBO_WEB_URL"})
+    for (const char* name :
+         {"VELBO_SERVICE_URL", "VELBO_SECURE_SERVICE_URL", "VELBO_IMAGE_URL", "VELBO_WEB_URL"})
         qputenv(name, "http://127.0.0.1:9");
     Application app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

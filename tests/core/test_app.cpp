@@ -1,3 +1,5 @@
+#include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -135,6 +137,47 @@ TEST_F(AppTest, OperatingSystemText) {
     EXPECT_EQ(App::operatingSystemText(10, 14, 6), "Mac OSX 10.14.6");
     EXPECT_EQ(App::operatingSystemText(11, 2, 1), "Mac OS 11.2.1");
     EXPECT_EQ(App::operatingSystemText(10, 0, 0), "Mac OSX Chetaah 10.0.0");
+}
+
+TEST_F(AppTest, LinuxSystemTextNamesTheKernelAndTheDistribution) {
+    struct Case {
+        const char* name;
+        QByteArray osRelease;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"double quotes",
+         "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nID=debian\n",
+         "Linux 6.1.0-18-amd64, Debian GNU/Linux 12 (bookworm)"},
+        {"single quotes", "PRETTY_NAME='Fedora Linux 40 (Workstation Edition)'\n",
+         "Linux 6.1.0-18-amd64, Fedora Linux 40 (Workstation Edition)"},
+        {"bare value", "PRETTY_NAME=Alpine\n", "Linux 6.1.0-18-amd64, Alpine"},
+        {"escapes in double quotes", "PRETTY_NAME=\"Say \\\"hi\\\" \\$HOME\"",
+         "Linux 6.1.0-18-amd64, Say \"hi\" $HOME"},
+        {"name when there is no pretty name", "NAME=Gentoo\nVERSION_ID=2.15\n",
+         "Linux 6.1.0-18-amd64, Gentoo"},
+        {"comments and look-alike keys are not the name",
+         "# PRETTY_NAME=\"wrong\"\nMY_PRETTY_NAME=wrong\nPRETTY_NAME=\"Arch Linux\"\n",
+         "Linux 6.1.0-18-amd64, Arch Linux"},
+        {"utf-8 name", "PRETTY_NAME=\"Ub\xC3\xBCntu\"\n",
+         QStringLiteral(u"Linux 6.1.0-18-amd64, Ub\u00FCntu")},
+        {"no file", "", "Linux 6.1.0-18-amd64"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(App::linuxSystemText(QStringLiteral("6.1.0-18-amd64"), c.osRelease), c.expected) << c.name;
+}
+
+TEST_F(AppTest, CrashReportNamesLinuxWithItsKernelRelease) {
+    const QStringList lines = App::crashReportText({"X", "m", {}}, QDateTime::currentDateTime()).split('\n');
+    ASSERT_GT(lines.size(), 5);
+    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("Operating System Linux ") + QSysInfo::kernelVersion()))
+        << lines[5].toStdString();
+    EXPECT_FALSE(lines[5].contains(QStringLiteral("Mac"))) << lines[5].toStdString();
+    QFile osRelease(QStringLiteral("/etc/os-release"));
+    if (osRelease.open(QIODevice::ReadOnly)) {
+        EXPECT_EQ(lines[5], QStringLiteral("Operating System ") +
+                                App::linuxSystemText(QSysInfo::kernelVersion(), osRelease.readAll()));
+    }
 }
 
 TEST_F(AppTest, CrashReportTextLines) {

@@ -25,6 +25,7 @@ TEST(AlbumPage, StoredSignInOpensTheFirstSampleAlbumWithAllItsSpreads) {
     ASSERT_GT(service.start(0), 0);
     qputenv("VELBO_SERVICE_URL", service.baseUrl().toUtf8());
     qputenv("VELBO_IMAGE_URL", service.imageBaseUrl().toUtf8());
+    qputenv("VELBO_SECURE_SERVICE_URL", service.secureBaseUrl().toUtf8());
     qputenv("VELBO_CA_FILE", service.certificatePath().toUtf8());
     QStringList messages;
     MsgBoxVelboWindow::setResponder([&](const QString& message, bool, bool) {
@@ -73,6 +74,7 @@ TEST(AlbumPage, StoredSignInOpensTheFirstSampleAlbumWithAllItsSpreads) {
     MsgBoxVelboWindow::setResponder({});
     qputenv("VELBO_SERVICE_URL", "http://127.0.0.1:9");
     qputenv("VELBO_IMAGE_URL", "http://127.0.0.1:9");
+    qputenv("VELBO_SECURE_SERVICE_URL", "http://127.0.0.1:9");
     qunsetenv("VELBO_CA_FILE");
     service.stop();
 }

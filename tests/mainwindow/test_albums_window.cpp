@@ -184,6 +184,29 @@ TEST_F(WindowAlbums, DeletingTheLastAlbumLeavesNoneCurrentAndAnEmptyPage) {
     EXPECT_TRUE(window->Canvas1->isVisible());
 }
 
+TEST_F(WindowAlbums, CompletedDeletionForgetsTheAlbumWhenTheReloadFails) {
+    const long long doomed = service.addSampleAlbum(LocalService::sampleEmail, "Doomed", 2);
+    listAndPick(QStringLiteral("Doomed"));
+    const qsizetype listedBefore = window->userAlbums.size();
+    service.setFault(Endpoints::albums, {LocalService::FaultKind::ServerError, 0, 1});
+    service.clearRequests();
+    window->deleteAlbum();
+    EXPECT_EQ(
+        messages,
+        (QStringList{QStringLiteral("Are you sure you want to delete the album \"Doomed\" from Velbo?"),
+                     QStringLiteral("Album removed from Velbo"), QStringLiteral("Error loading comments.")}));
+    ASSERT_EQ(service.requestsTo(Endpoints::albums).size(), 1u);
+    EXPECT_EQ(window->userAlbums.size(), listedBefore - 1);
+    for (const AlbumPtr& each : window->userAlbums)
+        EXPECT_NE(each->albumid, doomed);
+    ASSERT_TRUE(window->currentAlbum);
+    EXPECT_NE(window->currentAlbum->albumid, doomed);
+    EXPECT_EQ(window->currentAlbum, window->userAlbums.first());
+    EXPECT_TRUE(waitForLoad());
+    for (const auto& request : service.requestsTo(Endpoints::spreads))
+        EXPECT_NE(request.field("albumid"), std::to_string(doomed)) << "the deleted album was loaded again";
+}
+
 struct TickCase {
     const char* name;
     LocalService::FaultKind fault;

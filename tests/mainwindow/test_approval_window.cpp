@@ -98,6 +98,26 @@ TEST_F(WindowApproval, ReplyGoesOnlyToTheAlbumItWasAskedFor) {
         << "the box shows the current album, which was not asked about";
 }
 
+TEST_F(WindowApproval, UntrustedCertificateIsAFailureThatChangesNothing) {
+    const AlbumPtr pending = addAndPick("Untrusted", 1);
+    FormClient client;
+    ASSERT_EQ(requestAlbumApprovalSet(client, pending->albumid, true).kind, ApprovalSetReply::Kind::Stored)
+        << "a read that got through would report the album approved";
+    service.clearRequests();
+    qunsetenv("VELBO_CA_FILE");
+    pending->approved = false;
+    window->QzRadioBox1->setState(false);
+    addUnapprovedSpread(pending);
+    window->checkForAlbumApproval(pending);
+    ASSERT_TRUE(waitForDone());
+    EXPECT_EQ(window->SocketGetApproval->lastOutcome(), HTTPCoreSocket::Outcome::Failure);
+    EXPECT_FALSE(pending->approved);
+    EXPECT_FALSE(window->QzRadioBox1->state());
+    EXPECT_TRUE(service.requestsTo(Endpoints::approval).empty()) << "the request went out unverified";
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
 struct FailureCase {
     const char* name;
     LocalService::FaultKind fault;
@@ -147,7 +167,8 @@ TEST_P(WindowApprovalStatus, SetsTheAlbumAndTheBox) {
     testnet::RawListener fakeService([reply](const testnet::Connection& connection, const QByteArray&) {
         connection.send(testnet::okReply(reply));
     });
-    qputenv("VELBO_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1").arg(fakeService.port()).toUtf8());
+    qputenv("VELBO_SECURE_SERVICE_URL",
+            QStringLiteral("http://127.0.0.1:%1").arg(fakeService.port()).toUtf8());
     auto theAlbum = std::make_shared<album>();
     theAlbum->albumid = 31;
     theAlbum->approved = c.before;

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "endpoints.h"
+#include "formclient.h"
 #include "qzprogressbar.h"
 #include "test_spreads_fixture.h"
 
@@ -63,6 +64,19 @@ TEST_F(DeleteSpreadWindow, DeletingTheOnlySpreadLeavesNothingSelectedOrShown) {
     EXPECT_TRUE(window->ImageBrowser1->cells.isEmpty());
     EXPECT_FALSE(window->currentSpread);
     EXPECT_EQ(window->HTMLViewer1->toPlainText().trimmed(), "");
+}
+
+TEST_F(DeleteSpreadWindow, DeletingTheOnlySpreadDoesNotWaitOnTheEmptyConfirmation) {
+    window->testTimeoutSeconds = 0; // the requests' own limits, 20 s for the renumbering
+    const AlbumPtr shown = showAlbum(1);
+    selectCell(0);
+    const quint64 waitsBefore = emptyReplyWaitsStarted();
+    window->deleteSpread();
+    EXPECT_EQ(emptyReplyWaitsStarted(), waitsBefore);
+    ASSERT_EQ(service.requestsTo(Endpoints::reindexAlbum).size(), 1u);
+    EXPECT_TRUE(serviceIds(shown->albumid).isEmpty());
+    EXPECT_TRUE(window->ImageBrowser1->cells.isEmpty());
+    EXPECT_EQ(messages, QStringList{question(1)}) << "the renumbering counts as confirmed";
 }
 
 TEST_F(DeleteSpreadWindow, AnsweringNoChangesNothing) {

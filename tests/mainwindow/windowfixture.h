@@ -24,6 +24,7 @@ protected:
         ASSERT_GT(service.start(0), 0);
         qputenv("VELBO_SERVICE_URL", service.baseUrl().toUtf8());
         qputenv("VELBO_IMAGE_URL", service.imageBaseUrl().toUtf8());
+        qputenv("VELBO_SECURE_SERVICE_URL", service.secureBaseUrl().toUtf8());
         qputenv("VELBO_CA_FILE", service.certificatePath().toUtf8());
         app.Open();
         QApplication::setQuitOnLastWindowClosed(false);
@@ -45,6 +46,7 @@ protected:
         setBeepHandler([] {});
         qputenv("VELBO_SERVICE_URL", "http://127.0.0.1:9");
         qputenv("VELBO_IMAGE_URL", "http://127.0.0.1:9");
+        qputenv("VELBO_SECURE_SERVICE_URL", "http://127.0.0.1:9");
         qunsetenv("VELBO_CA_FILE");
         service.stop();
     }

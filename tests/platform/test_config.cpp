@@ -44,7 +44,7 @@ TEST_P(ConfigFromEnvironment, GivesTheConfiguredValue) {
 }
 
 const ConfigCase kConfigCases[] = {
-    {"ServiceDefault", "VELBO_SERVICE_URL", QByteArray(), &Config::serviceUrl, "http://www.velbo.com"},
+    {"ServiceDefault", "VELBO_SERVICE_URL", QByteArray(), &Config::serviceUrl, "https://www.velbo.com"},
     {"ServiceOverriddenWithoutSlash", "VELBO_SERVICE_URL", "http://127.0.0.1:8080/", &Config::serviceUrl,
      "http://127.0.0.1:8080"},
     {"ImageDefault", "VELBO_IMAGE_URL", QByteArray(), &Config::imageUrl, "https://images.velbo.com"},
@@ -53,7 +53,11 @@ const ConfigCase kConfigCases[] = {
     {"WebDefaultKeepsSlash", "VELBO_WEB_URL", QByteArray(), &Config::webUrl, "https://www.velbo.com/albums/"},
     {"WebOverriddenKeepsSlash", "VELBO_WEB_URL", "http://127.0.0.1:8080/albums/", &Config::webUrl,
      "http://127.0.0.1:8080/albums/"},
-    {"EmptyCountsAsUnset", "VELBO_SERVICE_URL", "", &Config::serviceUrl, "http://www.velbo.com"},
+    {"EmptyCountsAsUnset", "VELBO_SERVICE_URL", "", &Config::serviceUrl, "https://www.velbo.com"},
+    {"SecureServiceDefault", "VELBO_SECURE_SERVICE_URL", QByteArray(), &Config::secureServiceUrl,
+     "https://www.velbo.com"},
+    {"SecureServiceOverriddenWithoutSlash", "VELBO_SECURE_SERVICE_URL", "https://127.0.0.1:8766/",
+     &Config::secureServiceUrl, "https://127.0.0.1:8766"},
     {"CaFileDefaultEmpty", "VELBO_CA_FILE", QByteArray(), &Config::caFile, ""},
     {"CaFileOverridden", "VELBO_CA_FILE", "/tmp/local.pem", &Config::caFile, "/tmp/local.pem"},
 };

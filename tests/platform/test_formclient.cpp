@@ -377,7 +377,7 @@ TEST_P(EmptyReplyWait, ReturnsAtOnceAfterAReply) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, EmptyReplyWait,
                          ::testing::Values(WaitCase{"EventLoop", ReplyWaitMode::EventLoop, true},
-                                           WaitCase{"ThreadsOnly", ReplyWaitMode::ThreadsOnly, false}),
+                                           WaitCase{"WithoutInput", ReplyWaitMode::WithoutInput, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -153,3 +153,43 @@ TEST(ParseRecords, TenThousandRecordsInOnePass) {
     ASSERT_EQ(records->size(), 10000);
     EXPECT_EQ(records->at(9999), (QStringList{"album 9999", "19998", "x"}));
 }
+
+TEST(DecodeServiceText, ReadsUtf8WhenValidAndWindows1252Otherwise) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringView expected;
+    };
+    const Case cases[] = {
+        {"empty", "", u""},
+        {"ascii", "No Albums Found", u"No Albums Found"},
+        {"utf-8", "Caf\xC3\xA9 \xE2\x80\x9CRen\xC3\xA9\xE2\x80\x9D \xE2\x82\xAC",
+         u"Caf\u00E9 \u201CRen\u00E9\u201D \u20AC"},
+        {"latin-1", "Caf\xE9 M\xFCller \xC5se", u"Caf\u00E9 M\u00FCller \u00C5se"},
+        {"windows-1252 quotes, dash and euro", "\x93Ren\xE9\x94 \x96 \x80\x35",
+         u"\u201CRen\u00E9\u201D \u2013 \u20AC5"},
+        {"windows-1252 ends of the range", "\x80\x8A\x8C\x9C\x9F", u"\u20AC\u0160\u0152\u0153\u0178"},
+        {"undefined windows-1252 bytes keep their place",
+         "a\x81\x8D\x8F\x90\x9D"
+         "b",
+         u"a\u0081\u008D\u008F\u0090\u009Db"},
+        // One stray byte makes the whole reply Windows-1252, the valid UTF-8 pair included.
+        {"mixed", "\xC3\xA9 \xE9", u"\u00C3\u00A9 \u00E9"},
+        {"cut-off utf-8 sequence", "caf\xC3", u"caf\u00C3"},
+        {"utf-8 encoded surrogate is not valid", "\xED\xA0\x80", u"\u00ED\u00A0\u20AC"},
+        {"nul byte", QByteArray("a\0b", 3), QStringView(u"a\0b", 3)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(decodeServiceText(c.bytes), c.expected) << c.name;
+}
+
+TEST(DecodeServiceText, EveryLoneByteBecomesOneCharacterAndNoneIsLost) {
+    for (int code = 0x80; code <= 0xFF; ++code) {
+        const QString text = decodeServiceText(QByteArray(1, char(code)));
+        ASSERT_EQ(text.size(), 1) << code;
+        EXPECT_NE(text[0], QChar(QChar::ReplacementCharacter)) << code;
+        if (code >= 0xA0) {
+            EXPECT_EQ(text[0].unicode(), code) << "Latin-1 and Windows-1252 agree from 0xA0 on";
+        }
+    }
+}

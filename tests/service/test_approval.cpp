@@ -10,6 +10,7 @@
 #include "httpcoresocket.h"
 #include "test_albums_fixture.h"
 #include "testsupport.h"
+#include "textutil.h"
 
 namespace {
 struct StatusCase {
@@ -194,7 +195,7 @@ TEST(HTTPCoreSocketRequests, ReplyThatIsNotUtf8IsStillDelivered) {
     socket.post(server.url(), 2);
     ASSERT_TRUE(done.waitFor(1));
     EXPECT_EQ(done.replies[0], QStringLiteral(u"caf\u00E9 approved"));
-    EXPECT_EQ(HTTPCoreSocket::decodeReply("caf\xC3\xA9"), QStringLiteral(u"caf\u00E9"));
+    EXPECT_EQ(decodeServiceText("caf\xC3\xA9"), QStringLiteral(u"caf\u00E9"));
 }
 
 TEST_F(ApprovalRead, NewerPostCancelsTheWaitingOneAndEachGetsOneDone) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "endpoints.h"
+#include "formclient.h"
 #include "spreadops.h"
 #include "test_spreads_fixture.h"
 #include "textutil.h"
@@ -142,6 +143,23 @@ TEST_F(SpreadUploads, RenumberReordersTheServiceAndChecksItsReply) {
 
     EXPECT_EQ(requestRenumberAlbum(albumId, {ids[0], 999999}, 2), RenumberResult::Failed)
         << "the service does not confirm a spread it does not have";
+}
+
+TEST_F(SpreadUploads, EmptyReplyConfirmsAnEmptyAlbumWithoutAWait) {
+    const long long emptyAlbum = addAlbum(0);
+    const quint64 waitsBefore = emptyReplyWaitsStarted();
+    // The request's own 20-second limit: a wait would be seen below, not timed.
+    EXPECT_EQ(requestRenumberAlbum(emptyAlbum, {}), RenumberResult::Confirmed);
+    EXPECT_EQ(emptyReplyWaitsStarted(), waitsBefore);
+    EXPECT_EQ(
+        lastFormTo(Endpoints::reindexAlbum),
+        (Fields{{"albumid", std::to_string(emptyAlbum)}, {"spreadnumbers", ""}, {"displayorders", ""}}));
+
+    // An empty reply where a confirmation was due is still waited on.
+    const long long oneSpread = addAlbum(1);
+    service.setFault(Endpoints::reindexAlbum, {LocalService::FaultKind::Drop, 0, 1});
+    EXPECT_EQ(requestRenumberAlbum(oneSpread, spreadIds(oneSpread), 1), RenumberResult::Failed);
+    EXPECT_EQ(emptyReplyWaitsStarted(), waitsBefore + 1);
 }
 
 TEST_F(SpreadUploads, RenumberRefusesIdsBelowOneWithoutSending) {

@@ -14,7 +14,8 @@ for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
 
 export XDG_CONFIG_HOME="$work/config"
-export VELBO_SERVICE_URL="http://127.0.0.1:9" VELBO_IMAGE_URL="https://127.0.0.1:9" VELBO_WEB_URL="http://127.0.0.1:9/"
+export VELBO_SERVICE_URL="http://127.0.0.1:9" VELBO_SECURE_SERVICE_URL="https://127.0.0.1:9"
+export VELBO_IMAGE_URL="https://127.0.0.1:9" VELBO_WEB_URL="http://127.0.0.1:9/"
 QT_QPA_PLATFORM=xcb "$velbo" >"$work/velbo.log" 2>&1 &
 app=$!
 # Without a stored sign-in the "My Account" window opens over the main window: close it first,
