@@ -63,7 +63,6 @@ public:
         return QSize(int(std::ceil(text.width())) + margins.left() + margins.right(),
                      int(std::ceil(text.height())) + margins.top() + margins.bottom());
     }
-    QSize sizeHint() const override { return QSize(width(), heightForWidth(width())); }
 
 protected:
     void paintEvent(QPaintEvent*) override {

@@ -140,6 +140,7 @@ private:
     void reportFailedFile(const QString& file, int position);
     bool moveSelection(int step);
     bool ask(const std::function<bool(int, const SpreadPtr&)>& event, int index, const SpreadPtr& spread);
+    /// False when a bundle picture the cell needs is missing, which ends the paint.
     bool paintCell(QPainter& painter, QzCell& cell, int visiblePosition, bool overflow);
     void paintDropMarker(QPainter& painter);
 
