@@ -1,7 +1,10 @@
 #include "msgboxvelbowindow.h"
 
+#include <cmath>
+
 #include <QLabel>
 #include <QPainter>
+#include <QTextLayout>
 
 #include "app.h"
 #include "bundlepictures.h"
@@ -40,6 +43,66 @@ protected:
 
 private:
     std::function<void(QPainter&)> m_paint;
+};
+
+/// The message: plain text that wraps at word boundaries and, where one word is wider than the label
+/// (a long file name, a URL in a service reply), inside that word, so that every character shows.
+class MessageLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int width) const override {
+        const QMargins margins = contentsMargins();
+        return int(std::ceil(textSize(width - margins.left() - margins.right()).height())) + margins.top() +
+               margins.bottom();
+    }
+    /// The least size that still shows the whole message: one character per line.
+    QSize minimumSizeHint() const override {
+        const QSizeF text = textSize(0);
+        const QMargins margins = contentsMargins();
+        return QSize(int(std::ceil(text.width())) + margins.left() + margins.right(),
+                     int(std::ceil(text.height())) + margins.top() + margins.bottom());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter g(this);
+        g.setPen(palette().color(foregroundRole()));
+        QTextLayout layout;
+        layOut(layout, contentsRect().width());
+        layout.draw(&g, contentsRect().topLeft());
+    }
+
+private:
+    /// Lays the text out in lines no wider than width; returns the widest line and the total height.
+    QSizeF layOut(QTextLayout& layout, qreal width) const {
+        // QTextLayout breaks lines only at the Unicode line separator.
+        QString shown = text();
+        shown.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+        shown.replace(QLatin1Char('\n'), QChar::LineSeparator)
+            .replace(QLatin1Char('\r'), QChar::LineSeparator);
+        layout.setText(shown);
+        layout.setFont(font());
+        QTextOption option(Qt::AlignLeft);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        qreal height = 0;
+        qreal widest = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(std::max<qreal>(0, width));
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+            widest = std::max(widest, line.naturalTextWidth());
+        }
+        layout.endLayout();
+        return {widest, height};
+    }
+    QSizeF textSize(qreal width) const {
+        QTextLayout layout;
+        return layOut(layout, width);
+    }
 };
 
 QzButton* makeButton(QWidget* parent, const char* name, const QString& picture, int left) {
@@ -85,7 +148,7 @@ void MsgBoxVelboWindow::CreateControls() {
     QzButtonYes = makeButton(this, "QzButtonYes", QStringLiteral("greyyes"), 308);
     connect(QzButtonYes, &QzButton::action, this, &MsgBoxVelboWindow::QzButtonYes_action);
 
-    Label1 = new QLabel(this);
+    Label1 = new MessageLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setTextFormat(Qt::PlainText);
     Label1->setWordWrap(true);

@@ -20,9 +20,7 @@ std::function<void()>& beepHandler() {
 }
 
 std::function<void(const QString&)>& plainAlertHandler() {
-    static std::function<void(const QString&)> handler = [](const QString& message) {
-        QMessageBox::information(nullptr, QApplication::applicationName(), message, QMessageBox::Ok);
-    };
+    static std::function<void(const QString&)> handler = showPlatformAlert;
     return handler;
 }
 
@@ -53,6 +51,13 @@ OsVersion parseRelease(const QString& release) {
 void beep() {
     if (const auto& handler = beepHandler())
         handler();
+}
+
+void showPlatformAlert(const QString& message) {
+    // File names and service replies end up here: a "<b>" or an HTML error page is shown as it is.
+    QMessageBox box(QMessageBox::Information, QApplication::applicationName(), message, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 void plainAlert(const QString& message) {

@@ -8,6 +8,8 @@
 void beep();
 /// The platform's plain alert, a modal box with the message and an OK button.
 void plainAlert(const QString& message);
+/// What plainAlert shows unless a test replaced it: the message as plain text, never as markup.
+void showPlatformAlert(const QString& message);
 /// Opens a URL in the default browser (or a file in its default application).
 void openUrl(const QString& url);
 

@@ -140,7 +140,8 @@ private:
     void reportFailedFile(const QString& file, int position);
     bool moveSelection(int step);
     bool ask(const std::function<bool(int, const SpreadPtr&)>& event, int index, const SpreadPtr& spread);
-    void paintCell(QPainter& painter, QzCell& cell, int visiblePosition, bool overflow);
+    /// False when a bundle picture the cell needs is missing, which ends the paint.
+    bool paintCell(QPainter& painter, QzCell& cell, int visiblePosition, bool overflow);
     void paintDropMarker(QPainter& painter);
 
     int m_scrollValue = 0;
@@ -148,8 +149,4 @@ private:
     bool m_gestureClaimed = false;
     bool m_targetLive = false;
     DragData m_drag;
-    int m_artScale = 0;
-    QImage m_notification;
-    QImage m_replaceSpread;
-    QImage m_spreadReorder;
 };

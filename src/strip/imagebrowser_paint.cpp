@@ -2,9 +2,9 @@
 #include <QPainter>
 
 #include "app.h"
+#include "bundlepictures.h"
 #include "imagebrowser.h"
 #include "moduleimage.h"
-#include "stripart.h"
 
 namespace {
 constexpr QRgb badgeTextColour = 0xFF333333;
@@ -12,6 +12,9 @@ constexpr QRgb labelColour = 0xFF222222;
 // Written EAEAEA and 000000 at transparency 66: 60 % opaque.
 constexpr QRgb veilColour = qRgba(0xEA, 0xEA, 0xEA, 0x99);
 constexpr QRgb shadeColour = qRgba(0, 0, 0, 0x99);
+/// The comment badge is drawn at this size whatever the size of its picture.
+constexpr int badgeWidth = 16;
+constexpr int badgeHeight = 15;
 constexpr int badgeTextPixels = 8;
 constexpr int labelPixels = 10;
 /// When the cells overflow the strip, its host shows a scroll bar; badge and label move up.
@@ -38,16 +41,6 @@ void ImageBrowser::paintEvent(QPaintEvent*) {
     emit ScrollMaxChange(scrollMax);
     const bool overflow = width() < total;
 
-    const int scale = int(std::max<qint64>(1, ModuleImage::Retina()));
-    if (m_artScale != scale) {
-        m_notification = stripart::notification(scale);
-        m_replaceSpread = stripart::replaceSpread(scale);
-        m_artScale = scale;
-    }
-    if (m_spreadReorder.isNull() || int(m_spreadReorder.devicePixelRatio()) != scale ||
-        sizeInPoints(m_spreadReorder).height() != height())
-        m_spreadReorder = stripart::spreadReorder(height(), scale);
-
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const int cw = effectiveCellWidth();
@@ -59,12 +52,14 @@ void ImageBrowser::paintEvent(QPaintEvent*) {
         const int x = cell->cellIndex * cw - m_scrollValue;
         if (x < -cw || x > width())
             break;
-        paintCell(painter, *cell, i, overflow);
+        // A picture of the bundle that cannot be had ends the paint; what was drawn stays.
+        if (!paintCell(painter, *cell, i, overflow))
+            return;
     }
     paintDropMarker(painter);
 }
 
-void ImageBrowser::paintCell(QPainter& painter, QzCell& cell, int visiblePosition, bool overflow) {
+bool ImageBrowser::paintCell(QPainter& painter, QzCell& cell, int visiblePosition, bool overflow) {
     const CellLayout layout = cellLayout(cell);
     // Stored for anyone who reads the cells; the strip's own hit tests ask cellLayout.
     cell.cellLeft = layout.cell.x();
@@ -72,7 +67,7 @@ void ImageBrowser::paintCell(QPainter& painter, QzCell& cell, int visiblePositio
     cell.cellWidth = layout.cell.width();
     cell.cellHeight = layout.cell.height();
     if (layout.thumb.isEmpty())
-        return;
+        return true;
     const QRect thumb = layout.thumb;
     cell.cellThumbLeft = thumb.x();
     cell.cellThumbTop = thumb.y();
@@ -88,12 +83,14 @@ void ImageBrowser::paintCell(QPainter& painter, QzCell& cell, int visiblePositio
     const int lift = overflow ? overflowLift : 0;
     const qsizetype comments = cell.theSpread ? cell.theSpread->comments.size() : 0;
     if (comments > 0) {
-        const int bx = thumb.x() + thumb.width() - stripart::badgeWidth - 5;
+        const QImage badge = loadBundlePicture(QStringLiteral("notification"));
+        if (badge.isNull())
+            return false;
+        const int bx = thumb.x() + thumb.width() - badgeWidth - 5;
         const QString count = QString::number(comments);
         painter.setFont(fontOfPixels(badgeTextPixels));
-        const int dx = int((stripart::badgeWidth - painter.fontMetrics().horizontalAdvance(count)) / 2.0);
-        painter.drawImage(QRect(bx, gh - 14 - lift, stripart::badgeWidth, stripart::badgeHeight),
-                          m_notification);
+        const int dx = int((badgeWidth - painter.fontMetrics().horizontalAdvance(count)) / 2.0);
+        painter.drawImage(QRect(bx, gh - 14 - lift, badgeWidth, badgeHeight), badge);
         painter.setPen(QColor::fromRgba(badgeTextColour));
         painter.drawText(QPoint(bx + dx, gh - 5 - lift), count);
     }
@@ -110,22 +107,29 @@ void ImageBrowser::paintCell(QPainter& painter, QzCell& cell, int visiblePositio
     if (!cell.selected && !replaceTarget)
         painter.fillRect(layout.cell, QColor::fromRgba(veilColour));
     if (replaceTarget) {
+        const QImage marker = loadBundlePicture(QStringLiteral("replacespread"));
+        if (marker.isNull())
+            return false;
         painter.fillRect(thumb, QColor::fromRgba(shadeColour));
-        const QSize art = sizeInPoints(m_replaceSpread);
+        const QSize art = sizeInPoints(marker);
         painter.drawImage(QPoint(int((thumb.width() - art.width()) / 2.0 + thumb.x()),
                                  int((thumb.height() - art.height()) / 2.0 + thumb.y())),
-                          m_replaceSpread);
+                          marker);
     }
+    return true;
 }
 
 void ImageBrowser::paintDropMarker(QPainter& painter) {
     if (dropIndexAction != actionInBetween)
         return;
-    const int markerWidth = sizeInPoints(m_spreadReorder).width();
+    const QImage marker = loadBundlePicture(QStringLiteral("spreadreorder"));
+    if (marker.isNull())
+        return;
+    const int markerWidth = sizeInPoints(marker).width();
     int mx = dropIndicator;
     if (dropIndicator < markerWidth && m_scrollValue == 0)
         mx = 0;
     else if (dropIndicator > width() - markerWidth)
         mx = width() - markerWidth;
-    painter.drawImage(QPoint(mx, 0), m_spreadReorder);
+    painter.drawImage(QPoint(mx, 0), marker);
 }

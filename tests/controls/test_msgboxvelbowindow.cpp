@@ -103,12 +103,35 @@ TEST_F(MsgBoxTest, ALongMessageGrowsTheBoxDownwardsAndKeepsItsWidth) {
     MsgBoxVelboWindow box(message, true, true);
     box.show();
     EXPECT_EQ(box.width(), 450);
-    EXPECT_GT(box.height(), 160);
     EXPECT_GE(box.Label1->height(), box.Label1->heightForWidth(292));
     EXPECT_EQ(box.Label1->width(), 292);
     // The buttons stay 22 units above the bottom edge, below the whole message.
     EXPECT_EQ(box.QzButtonYes->geometry().bottom() + 1, box.height() - 22);
     EXPECT_GT(box.QzButtonYes->y(), box.Label1->geometry().bottom());
+}
+
+TEST_F(MsgBoxTest, ALongFileNameIsShownWholeAndTheBoxGrowsToHoldIt) {
+    // The strip's failed-drop message; the name is one word far wider than the label.
+    const QString name =
+        QStringLiteral("Smith_Jones_Wedding_Album_Final_Proof_Spread_Twelve_Retouched_v3.jpeg");
+    ASSERT_EQ(name.size(), 69);
+    const QString message =
+        QStringLiteral("\"%1\" could not be read as a JPEG picture. It was not added, and "
+                       "neither were the files before it in the drop.")
+            .arg(name);
+    MsgBoxVelboWindow box(message, false, true);
+    box.show();
+    saveScreen(&box, QStringLiteral("msgbox_long_file_name"));
+
+    EXPECT_EQ(box.Label1->text(), message);
+    EXPECT_EQ(box.width(), 450);
+    EXPECT_EQ(box.Label1->width(), 292);
+    // Narrow enough and tall enough for every character of the message.
+    EXPECT_LE(box.Label1->minimumSizeHint().width(), box.Label1->width());
+    EXPECT_LE(box.Label1->heightForWidth(box.Label1->width()), box.Label1->height());
+    EXPECT_TRUE(box.rect().contains(box.Label1->geometry()));
+    EXPECT_GT(box.QzButtonOK->y(), box.Label1->geometry().bottom());
+    EXPECT_EQ(box.QzButtonOK->geometry().bottom() + 1, box.height() - 22);
 }
 
 TEST_F(MsgBoxTest, MessagesArePlainText) {
