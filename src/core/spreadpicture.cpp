@@ -1,7 +1,7 @@
-#include <QBuffer>
+// A spread's picture: pixels, or downloaded JPEG bytes decoded on demand through a byte-bounded cache.
 #include <QCache>
-#include <QImageReader>
 
+#include "jpegcodec.h"
 #include "records.h"
 
 struct SpreadPicture::Data {
@@ -24,6 +24,16 @@ quint64 nextKey() {
     static quint64 key = 0;
     return ++key;
 }
+
+/// The bytes decoded at full size; null when they do not decode within the decode budget.
+QImage decodeWhole(const QByteArray& bytes) {
+    std::optional<jpegcodec::Decoded> decoded = jpegcodec::decode(bytes, 1);
+    return decoded ? decoded->image : QImage();
+}
+
+void keepDecoded(quint64 key, const QImage& image) {
+    decodeCache().insert(key, new QImage(image), int(std::max<qint64>(1, image.sizeInBytes() / 1024)));
+}
 } // namespace
 
 SpreadPicture::SpreadPicture(const QImage& image) {
@@ -36,19 +46,17 @@ SpreadPicture::SpreadPicture(const QImage& image) {
 }
 
 SpreadPicture SpreadPicture::fromEncoded(const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
+    // Decoded once here, so that bytes which would never draw are refused now; the pixels then
+    // wait in the cache for the first paint.
+    const QImage decoded = decodeWhole(bytes);
     SpreadPicture picture;
-    if (!reader.canRead() || !size.isValid() || size.isEmpty())
+    if (decoded.isNull())
         return picture;
     auto data = std::make_shared<Data>();
     data->key = nextKey();
     data->encoded = bytes;
-    data->size = size;
+    data->size = decoded.size();
+    keepDecoded(data->key, decoded);
     picture.m_data = std::move(data);
     return picture;
 }
@@ -58,14 +66,11 @@ QImage SpreadPicture::image() const {
         return QImage();
     if (!m_data->pixels.isNull())
         return m_data->pixels;
-    QCache<quint64, QImage>& cache = decodeCache();
-    if (const QImage* cached = cache.object(m_data->key))
+    if (const QImage* cached = decodeCache().object(m_data->key))
         return *cached;
-    QImage decoded;
-    decoded.loadFromData(m_data->encoded);
-    if (decoded.isNull())
-        return decoded;
-    cache.insert(m_data->key, new QImage(decoded), int(std::max<qint64>(1, decoded.sizeInBytes() / 1024)));
+    const QImage decoded = decodeWhole(m_data->encoded);
+    if (!decoded.isNull())
+        keepDecoded(m_data->key, decoded);
     return decoded;
 }
 
