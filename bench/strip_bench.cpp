@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -171,7 +172,8 @@ BENCHMARK(BM_UploadRoadVsLibjpeg)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 /// How far the resident set of a child process rises while it does the work, in bytes; -1 when
 /// the kernel cannot reset the high-water mark. The child starts from this process's memory, so
-/// its own start is the base.
+/// its own start is the base; it first hands the free memory of its heap back, which would
+/// otherwise take allocations without a rise.
 qint64 peakBytesOf(const std::function<void()>& work) {
     int channel[2];
     if (pipe(channel) != 0)
@@ -188,6 +190,7 @@ qint64 peakBytesOf(const std::function<void()>& work) {
             return -1LL;
         };
         qint64 result = -1;
+        malloc_trim(0);
         QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
         if (clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1 && clearRefs.flush()) {
             const qint64 base = statusKilobytes("VmRSS:");
