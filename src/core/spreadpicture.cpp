@@ -24,16 +24,6 @@ quint64 nextKey() {
     static quint64 key = 0;
     return ++key;
 }
-
-/// The bytes decoded at full size; null when they do not decode within the decode budget.
-QImage decodeWhole(const QByteArray& bytes) {
-    std::optional<jpegcodec::Decoded> decoded = jpegcodec::decode(bytes, 1);
-    return decoded ? decoded->image : QImage();
-}
-
-void keepDecoded(quint64 key, const QImage& image) {
-    decodeCache().insert(key, new QImage(image), int(std::max<qint64>(1, image.sizeInBytes() / 1024)));
-}
 } // namespace
 
 SpreadPicture::SpreadPicture(const QImage& image) {
@@ -46,17 +36,15 @@ SpreadPicture::SpreadPicture(const QImage& image) {
 }
 
 SpreadPicture SpreadPicture::fromEncoded(const QByteArray& bytes) {
-    // Decoded once here, so that bytes which would never draw are refused now; the pixels then
-    // wait in the cache for the first paint.
-    const QImage decoded = decodeWhole(bytes);
     SpreadPicture picture;
-    if (decoded.isNull())
+    // Bytes that would never draw are refused now, not at the first paint.
+    if (!jpegcodec::decodesWhole(bytes))
         return picture;
+    const std::optional<jpegcodec::Header> header = jpegcodec::readHeader(bytes);
     auto data = std::make_shared<Data>();
     data->key = nextKey();
     data->encoded = bytes;
-    data->size = decoded.size();
-    keepDecoded(data->key, decoded);
+    data->size = QSize(header->width, header->height);
     picture.m_data = std::move(data);
     return picture;
 }
@@ -66,12 +54,15 @@ QImage SpreadPicture::image() const {
         return QImage();
     if (!m_data->pixels.isNull())
         return m_data->pixels;
-    if (const QImage* cached = decodeCache().object(m_data->key))
+    QCache<quint64, QImage>& cache = decodeCache();
+    if (const QImage* cached = cache.object(m_data->key))
         return *cached;
-    const QImage decoded = decodeWhole(m_data->encoded);
-    if (!decoded.isNull())
-        keepDecoded(m_data->key, decoded);
-    return decoded;
+    const std::optional<jpegcodec::Decoded> decoded = jpegcodec::decode(m_data->encoded, 1);
+    if (!decoded)
+        return QImage();
+    const QImage& image = decoded->image;
+    cache.insert(m_data->key, new QImage(image), int(std::max<qint64>(1, image.sizeInBytes() / 1024)));
+    return image;
 }
 
 QSize SpreadPicture::size() const {

@@ -190,6 +190,15 @@ bool isCmyk(const jpeg_decompress_struct& info) {
     return info.out_color_space == JCS_CMYK;
 }
 
+/// Whether a decode at 1/scaleDenom of a decompress whose header has been read would be admitted.
+bool admitsAt(Decompressor& d, qint64 inputBytes, int scaleDenom) {
+    if (setjmp(d.errors.jump))
+        return false;
+    setUpOutput(d, scaleDenom);
+    const qint64 outputBytes = qint64(d.info.output_width) * d.info.output_height * bytesPerPixel;
+    return d.info.output_width >= 1 && d.info.output_height >= 1 && admit(d, inputBytes + outputBytes);
+}
+
 /// Decodes the rest of a decompress whose header has been read, each row straight into the
 /// picture. The picture is allocated in the caller's frame, so a long jump leaves it intact (and
 /// empty or partly filled).
@@ -411,6 +420,17 @@ std::optional<Decoded> decode(const QByteArray& data, int scaleDenom) {
     if (!decodeInto(d, data.size(), scaleDenom, result.image) || result.image.isNull())
         return std::nullopt;
     return result;
+}
+
+bool decodesWhole(const QByteArray& data) {
+    constexpr int trialScale = 8;
+    if (data.isEmpty())
+        return false;
+    Decompressor d;
+    Header header;
+    QImage trial;
+    return readInto(d, data, header) && admitsAt(d, data.size(), 1) &&
+           decodeInto(d, data.size(), trialScale, trial);
 }
 
 std::optional<Decoded> decodeResampled(const QByteArray& data, int scaleDenom, QSize size, int orientation) {
