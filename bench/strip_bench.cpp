@@ -138,8 +138,17 @@ BENCHMARK(BM_PreviewImport)->Unit(benchmark::kMillisecond);
 /// in each iteration: reading the file, decoding at the reduction the road picks, and Qt's scale
 /// without anti-aliasing to 2048 wide. CPU times in milliseconds per call; ratio is the road over
 /// the sum of the two.
+///
+/// Pictures of megabytes come and go in every call, and on a virtual machine the first touch of a
+/// page can cost more than decoding its pixels, so glibc's choice between reusing heap memory and
+/// mapping fresh pages, which depends on what came before, would decide the figures. Both states
+/// are pinned: warm, where freed memory stays on the heap for the next call, as in a program that
+/// has been running; and fresh pages, where every large block is mapped and unmapped each time.
 void BM_UploadRoadVsLibjpeg(benchmark::State& state) {
     constexpr int targetWidth = 2048;
+    const bool freshPages = state.range(0) != 0;
+    mallopt(M_MMAP_THRESHOLD, freshPages ? 128 * 1024 : 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, freshPages ? 128 * 1024 : 1024 * 1024 * 1024);
     const QString path = largeJpeg();
     const std::optional<jpegcodec::Header> header = jpegcodec::readHeader(readFile(path));
     const int reduction = ModuleImage::decoderReduction(std::max(header->width, header->height), targetWidth);
@@ -168,7 +177,12 @@ void BM_UploadRoadVsLibjpeg(benchmark::State& state) {
     state.counters["road_ms"] = roadSeconds / calls * 1000;
     state.counters["ratio"] = roadSeconds / (decodeSeconds + scaleSeconds);
 }
-BENCHMARK(BM_UploadRoadVsLibjpeg)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_UploadRoadVsLibjpeg)
+    ->ArgName("fresh_pages")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
 
 /// How far the resident set of a child process rises while it does the work, in bytes; -1 when
 /// the kernel cannot reset the high-water mark. The child starts from this process's memory, so
