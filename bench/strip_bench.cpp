@@ -1,11 +1,18 @@
-// The JPEG helpers and the spread strip: preview decode against libjpeg's own, upload decode, paint
-// cost by album length, and adding an album's spreads.
+// The JPEG helpers and the spread strip: preview and upload decodes against libjpeg's own, the peak
+// memory of a decode on each road, paint cost by album length, and adding an album's spreads.
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -16,7 +23,10 @@
 
 #include "imagebrowser.h"
 #include "jpegcodec.h"
+#include "jpegfixtures.h"
 #include "moduleimage.h"
+#include "records.h"
+#include "system.h"
 
 namespace {
 
@@ -42,31 +52,75 @@ const QString& largeJpeg() {
     return path;
 }
 
-/// libjpeg-turbo on its own: read the file, decode at 1/8 into a 32-bit buffer.
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+QString writeTemp(const QString& name, const QByteArray& bytes) {
+    const QString file = QDir::temp().filePath(name);
+    QFile out(file);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(bytes);
+    return file;
+}
+
+/// 800 x 16000: at width 2048 it would be 2048 x 40960.
+const QString& tallJpeg() {
+    static const QString path = writeTemp(QStringLiteral("velbo-strip-bench-800x16000.jpg"),
+                                          jpegfixtures::jpeg(jpegfixtures::cornerPicture(800, 16000)));
+    return path;
+}
+
+/// A 102-megapixel medium-format frame, the largest kind of file the decodes are meant to take whole.
+const QString& mediumFormatJpeg() {
+    static const QString path = writeTemp(QStringLiteral("velbo-strip-bench-102mp.jpg"),
+                                          jpegfixtures::jpeg(jpegfixtures::cornerPicture(11648, 8736)));
+    return path;
+}
+
+/// Under a kilobyte, progressive CMYK, declaring 3750 x 32000.
+const QString& tallProgressiveCmykJpeg() {
+    static const QString path = writeTemp(QStringLiteral("velbo-strip-bench-cmyk-3750x32000.jpg"),
+                                          jpegfixtures::tallProgressiveCmykJpeg());
+    return path;
+}
+
+/// libjpeg-turbo on its own: decode at 1/scaleDenom into a 32-bit picture.
+QImage libjpegDecode(const QByteArray& bytes, int scaleDenom) {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
+    jpeg_read_header(&info, TRUE);
+    info.scale_num = 1;
+    info.scale_denom = scaleDenom;
+    info.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&info);
+    QImage picture(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = picture.scanLine(int(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return picture;
+}
+
+/// The CPU time of this thread, which a machine busy with other work disturbs less than the clock.
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 void BM_LibjpegScaledDecode(benchmark::State& state) {
     const QString path = largeJpeg();
     for (auto _ : state) {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        const QByteArray bytes = file.readAll();
-        jpeg_decompress_struct info{};
-        jpeg_error_mgr errors{};
-        info.err = jpeg_std_error(&errors);
-        jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
-        jpeg_read_header(&info, TRUE);
-        info.scale_num = 1;
-        info.scale_denom = 8;
-        info.out_color_space = JCS_EXT_BGRX;
-        jpeg_start_decompress(&info);
-        std::vector<unsigned char> pixels(size_t(info.output_width) * info.output_height * 4);
-        while (info.output_scanline < info.output_height) {
-            JSAMPROW row = pixels.data() + size_t(info.output_scanline) * info.output_width * 4;
-            jpeg_read_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_decompress(&info);
-        jpeg_destroy_decompress(&info);
-        benchmark::DoNotOptimize(pixels.data());
+        const QImage picture = libjpegDecode(readFile(path), 8);
+        benchmark::DoNotOptimize(picture.constBits());
     }
 }
 BENCHMARK(BM_LibjpegScaledDecode)->Unit(benchmark::kMillisecond);
@@ -80,14 +134,128 @@ void BM_PreviewImport(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewImport)->Unit(benchmark::kMillisecond);
 
-void BM_UploadImport2048(benchmark::State& state) {
+/// The upload road to width 2048 beside libjpeg-turbo doing the same work by itself, taken in turns
+/// in each iteration: reading the file, decoding at the reduction the road picks, and Qt's scale
+/// without anti-aliasing to 2048 wide. CPU times in milliseconds per call; ratio is the road over
+/// the sum of the two.
+///
+/// Pictures of megabytes come and go in every call, and on a virtual machine the first touch of a
+/// page can cost more than decoding its pixels, so glibc's choice between reusing heap memory and
+/// mapping fresh pages, which depends on what came before, would decide the figures. Both states
+/// are pinned: warm, where freed memory stays on the heap for the next call, as in a program that
+/// has been running; and fresh pages, where every large block is mapped and unmapped each time.
+void BM_UploadRoadVsLibjpeg(benchmark::State& state) {
+    constexpr int targetWidth = 2048;
+    const bool freshPages = state.range(0) != 0;
+    mallopt(M_MMAP_THRESHOLD, freshPages ? 128 * 1024 : 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, freshPages ? 128 * 1024 : 1024 * 1024 * 1024);
     const QString path = largeJpeg();
+    const std::optional<jpegcodec::Header> header = jpegcodec::readHeader(readFile(path));
+    const int reduction = ModuleImage::decoderReduction(std::max(header->width, header->height), targetWidth);
+    const QSize size = ModuleImage::scaledSize(QSize(header->width, header->height), targetWidth);
+    double decodeSeconds = 0;
+    double scaleSeconds = 0;
+    double roadSeconds = 0;
     for (auto _ : state) {
-        const std::optional<JpegImport> import = ModuleImage::importHighResolutionImage2(path, 2048);
+        const double start = cpuSeconds();
+        const QImage decoded = libjpegDecode(readFile(path), std::max(reduction, 1));
+        const double decodedAt = cpuSeconds();
+        const QImage scaled = decoded.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const double scaledAt = cpuSeconds();
+        const std::optional<JpegImport> import = ModuleImage::importHighResolutionImage2(path, targetWidth);
+        const double roadAt = cpuSeconds();
+        benchmark::DoNotOptimize(scaled.constBits());
         benchmark::DoNotOptimize(import->Picture.constBits());
+        decodeSeconds += decodedAt - start;
+        scaleSeconds += scaledAt - decodedAt;
+        roadSeconds += roadAt - scaledAt;
+    }
+    const double calls = double(state.iterations());
+    state.counters["reduction"] = reduction;
+    state.counters["libjpeg_ms"] = decodeSeconds / calls * 1000;
+    state.counters["scale_ms"] = scaleSeconds / calls * 1000;
+    state.counters["road_ms"] = roadSeconds / calls * 1000;
+    state.counters["ratio"] = roadSeconds / (decodeSeconds + scaleSeconds);
+}
+BENCHMARK(BM_UploadRoadVsLibjpeg)
+    ->ArgName("fresh_pages")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
+
+/// How far the resident set of a child process rises while it does the work, in bytes; -1 when
+/// the kernel cannot reset the high-water mark. The child starts from this process's memory, so
+/// its own start is the base; it first hands the free memory of its heap back, which would
+/// otherwise take allocations without a rise.
+qint64 peakBytesOf(const std::function<void()>& work) {
+    int channel[2];
+    if (pipe(channel) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        const auto statusKilobytes = [](const char* field) {
+            QFile status(QStringLiteral("/proc/self/status"));
+            status.open(QIODevice::ReadOnly);
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (line.startsWith(field))
+                    return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').front().toLongLong();
+            }
+            return -1LL;
+        };
+        qint64 result = -1;
+        malloc_trim(0);
+        QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+        if (clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1 && clearRefs.flush()) {
+            const qint64 base = statusKilobytes("VmRSS:");
+            work();
+            result = (statusKilobytes("VmHWM:") - base) * 1024;
+        }
+        (void)!write(channel[1], &result, sizeof(result));
+        _exit(0);
+    }
+    close(channel[1]);
+    qint64 result = -1;
+    if (child < 0 || read(channel[0], &result, sizeof(result)) != sizeof(result))
+        result = -1;
+    close(channel[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    return result;
+}
+
+/// The peak memory of one decode of a file on each road: the preview, the upload to width 2048,
+/// and the download road, which decodes the service's bytes whole (as they arrived, so the bytes
+/// are not counted). In MiB, with the wall time of the call.
+void BM_DecodePeakMemory(benchmark::State& state, const QString& (*file)()) {
+    const QString path = file();
+    const QByteArray bytes = readFile(path);
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        {"preview", [&] { benchmark::DoNotOptimize(ModuleImage::importLowResolutionImage(path)); }},
+        {"upload", [&] { benchmark::DoNotOptimize(ModuleImage::importHighResolutionImage2(path, 2048)); }},
+        {"download",
+         [&] { benchmark::DoNotOptimize(SpreadPicture::fromEncoded(bytes).image().constBits()); }},
+    };
+    for (auto _ : state) {
+        for (const auto& [road, work] : roads) {
+            state.counters[std::string(road) + "_MiB"] = double(peakBytesOf(work)) / (1024.0 * 1024.0);
+            QElapsedTimer clock;
+            clock.start();
+            work();
+            state.counters[std::string(road) + "_ms"] = double(clock.nsecsElapsed()) / 1e6;
+        }
     }
 }
-BENCHMARK(BM_UploadImport2048)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodePeakMemory, 24mp_6000x4000, &largeJpeg)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodePeakMemory, 102mp_11648x8736, &mediumFormatJpeg)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodePeakMemory, 800x16000, &tallJpeg)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodePeakMemory, progressive_cmyk_3750x32000, &tallProgressiveCmykJpeg)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 SpreadPtr benchSpread(int id) {
     auto s = std::make_shared<spread>();
@@ -138,9 +306,12 @@ BENCHMARK(BM_AddSpread200)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // An out-of-memory alert would wait for a click.
+    setPlainAlertHandler([](const QString&) {});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    QFile::remove(largeJpeg());
+    for (const QString& file : {largeJpeg(), mediumFormatJpeg(), tallJpeg(), tallProgressiveCmykJpeg()})
+        QFile::remove(file);
     return 0;
 }

@@ -28,7 +28,8 @@ public:
     SpreadPicture() = default;
     /// Implicit, so that code can assign a QImage to a spread's pic.
     SpreadPicture(const QImage& image);
-    /// A picture of the encoded bytes; null when they are not a readable image.
+    /// A picture of the encoded JPEG bytes; null when they do not decode within the decode budget,
+    /// so that a picture which would never draw is not kept.
     static SpreadPicture fromEncoded(const QByteArray& bytes);
 
     bool isNull() const { return !m_data; }

@@ -1,7 +1,7 @@
-#include <QBuffer>
+// A spread's picture: pixels, or downloaded JPEG bytes decoded on demand through a byte-bounded cache.
 #include <QCache>
-#include <QImageReader>
 
+#include "jpegcodec.h"
 #include "records.h"
 
 struct SpreadPicture::Data {
@@ -36,19 +36,15 @@ SpreadPicture::SpreadPicture(const QImage& image) {
 }
 
 SpreadPicture SpreadPicture::fromEncoded(const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
     SpreadPicture picture;
-    if (!reader.canRead() || !size.isValid() || size.isEmpty())
+    // Bytes that would never draw are refused now, not at the first paint.
+    if (!jpegcodec::decodesWhole(bytes))
         return picture;
+    const std::optional<jpegcodec::Header> header = jpegcodec::readHeader(bytes);
     auto data = std::make_shared<Data>();
     data->key = nextKey();
     data->encoded = bytes;
-    data->size = size;
+    data->size = QSize(header->width, header->height);
     picture.m_data = std::move(data);
     return picture;
 }
@@ -61,12 +57,12 @@ QImage SpreadPicture::image() const {
     QCache<quint64, QImage>& cache = decodeCache();
     if (const QImage* cached = cache.object(m_data->key))
         return *cached;
-    QImage decoded;
-    decoded.loadFromData(m_data->encoded);
-    if (decoded.isNull())
-        return decoded;
-    cache.insert(m_data->key, new QImage(decoded), int(std::max<qint64>(1, decoded.sizeInBytes() / 1024)));
-    return decoded;
+    const std::optional<jpegcodec::Decoded> decoded = jpegcodec::decode(m_data->encoded, 1);
+    if (!decoded)
+        return QImage();
+    const QImage& image = decoded->image;
+    cache.insert(m_data->key, new QImage(image), int(std::max<qint64>(1, image.sizeInBytes() / 1024)));
+    return image;
 }
 
 QSize SpreadPicture::size() const {

@@ -14,14 +14,11 @@ constexpr int placeholderDefaultHeight = 1024;
 constexpr int placeholderTextSize = 80;
 const QColor placeholderTextColour(0x66, 0x66, 0x66);
 
-/// Whether the bytes are a whole JPEG: the decode (at an eighth of the size, so the check costs
-/// little memory) tolerates a premature end, so the end-of-image marker must follow the last scan.
-bool decodesFully(const QByteArray& bytes) {
-    constexpr int checkScale = 8;
+/// Whether the bytes are a whole JPEG: the decoder tolerates a premature end, so the end-of-image
+/// marker must follow the last scan.
+bool endsWhole(const QByteArray& bytes) {
     const qsizetype lastScan = bytes.lastIndexOf(QByteArrayView("\xFF\xDA"));
-    if (lastScan < 0 || bytes.indexOf(QByteArrayView("\xFF\xD9"), lastScan) < 0)
-        return false;
-    return jpegcodec::decode(bytes, checkScale).has_value();
+    return lastScan >= 0 && bytes.indexOf(QByteArrayView("\xFF\xD9"), lastScan) >= 0;
 }
 
 QColor placeholderBackground() {
@@ -46,7 +43,7 @@ SpreadPicture downloadSpreadPicture(const QString& url, qint64 expectedWidth, qi
     if (!client.perform() && !client.errorText().isEmpty())
         return spreadPlaceholder(expectedWidth, expectedHeight);
     const QByteArray& bytes = client.outputData();
-    if (!decodesFully(bytes))
+    if (!endsWhole(bytes))
         return spreadPlaceholder(expectedWidth, expectedHeight);
     SpreadPicture picture = SpreadPicture::fromEncoded(bytes);
     if (!picture.isNull())
@@ -55,8 +52,16 @@ SpreadPicture downloadSpreadPicture(const QString& url, qint64 expectedWidth, qi
 }
 
 QImage spreadPlaceholder(qint64 expectedWidth, qint64 expectedHeight) {
-    const int width = expectedWidth > 0 ? int(expectedWidth) : placeholderDefaultWidth;
-    const int height = expectedHeight > 0 ? int(expectedHeight) : placeholderDefaultHeight;
+    qint64 wantedWidth = expectedWidth > 0 ? expectedWidth : placeholderDefaultWidth;
+    qint64 wantedHeight = expectedHeight > 0 ? expectedHeight : placeholderDefaultHeight;
+    // The sizes come from the service's record: one that no spread picture could have is a broken
+    // record, and drawing it would take more memory than any decode may.
+    if (!jpegcodec::fitsBudget(wantedWidth, wantedHeight)) {
+        wantedWidth = placeholderDefaultWidth;
+        wantedHeight = placeholderDefaultHeight;
+    }
+    const int width = int(wantedWidth);
+    const int height = int(wantedHeight);
     // Every missing spread of one size looks the same, so they share one set of pixels.
     static QImage last;
     if (last.width() == width && last.height() == height)

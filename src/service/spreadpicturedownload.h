@@ -22,5 +22,6 @@ SpreadPicture downloadSpreadPicture(const QString& url, qint64 expectedWidth, qi
                                     const PictureDownloadLimits& limits = {});
 
 /// The picture shown for a spread whose picture could not be had: "Spread Not Found" centred on
-/// the control background, expectedWidth x expectedHeight (2048 x 1024 for values not above 0).
+/// the control background, expectedWidth x expectedHeight (2048 x 1024 for values not above 0, and
+/// for a size that no decode could hold).
 QImage spreadPlaceholder(qint64 expectedWidth, qint64 expectedHeight);

@@ -52,7 +52,9 @@ Scaled scaleFast(qint64 longSide, const QImage& picture) {
 
 QByteArray readWholeFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A file beyond a decode's budget could not be decoded within it; reading it would already take
+    // the memory.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > jpegcodec::decodeBudget)
         return QByteArray();
     return file.readAll();
 }
@@ -193,14 +195,24 @@ std::optional<JpegImport> importHighResolutionImage2(const QString& file, qint64
     import.Width = sideways ? header->height : header->width;
     import.Height = sideways ? header->width : header->height;
     const qint64 longSide = wantedLongSide(import.Width, import.Height, targetWidth);
-    const int reduction = decoderReduction(std::max(import.Width, import.Height), longSide);
-    const std::optional<jpegcodec::Decoded> decoded = jpegcodec::decode(bytes, reduction);
-    if (!decoded)
+    // A result no decode may make is refused like a file that does not decode, before anything
+    // is allocated for it.
+    if (longSide < 1 || longSide > jpegcodec::maxSide)
         return import;
-    const Scaled scaled = scaleFast(longSide, orientUpright(decoded->image, header->orientation));
-    if (scaled.outcome == ScaleOutcome::OutOfMemory)
+    const QSize size = scaledSize(QSize(import.Width, import.Height), longSide);
+    if (size.width() < 1 || size.height() < 1)
+        return import;
+    if (qint64(size.width()) * size.height() > jpegcodec::maxPixels) {
         plainAlert(outOfMemoryText);
-    import.Picture = scaled.picture;
+        return import;
+    }
+    // The decoder reduces as far as it can stay above the wanted size; its rows are resampled to
+    // the size, without anti-aliasing, as they come.
+    const int reduction = decoderReduction(std::max(import.Width, import.Height), longSide);
+    const std::optional<jpegcodec::Decoded> decoded =
+        jpegcodec::decodeResampled(bytes, reduction, size, header->orientation);
+    if (decoded)
+        import.Picture = decoded->image;
     return import;
 }
 

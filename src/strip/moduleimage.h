@@ -59,8 +59,10 @@ QImage adjustForEXIFRotation(const QString& file, const QImage& picture, int ori
 int decoderReduction(qint64 sourceLongSide, qint64 wantedLongSide);
 
 /// The file decoded for upload, upright, targetWidth pixels wide: the decoder reduces by 8, 4 or 2
-/// as far as it can stay above the wanted size and the fast scaler does the rest. Empty for an empty
-/// file name; a null Picture when the file cannot be decoded or scaled.
+/// as far as it can stay above the wanted size, and its rows are resampled without anti-aliasing as
+/// they come, so only the result is held. Empty for an empty file name; a null Picture when the
+/// file cannot be decoded within the decode budget or the result would have a side above 32000,
+/// and, with the alert "Error 1501 - Out of memory", when the result is beyond the pixel bound.
 std::optional<JpegImport> importHighResolutionImage2(const QString& file, qint64 targetWidth);
 
 /// The size whose long side is longSide, keeping the picture's proportions (rounded).

@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "../platform/rawlistener.h"
+#include "../strip/jpegfixtures.h"
 #include "config.h"
+#include "endpoints.h"
+#include "form.h"
+#include "jpegcodec.h"
 #include "spreadlist.h"
+#include "spreadops.h"
 #include "spreadpicturedownload.h"
 #include "test_albums_fixture.h"
 
@@ -86,7 +91,15 @@ TEST(SpreadPicture, PlaceholderTakesTheRecordSizeOrTheDefault) {
     const struct {
         qint64 width, height;
         QSize expected;
-    } cases[] = {{1500, 750, {1500, 750}}, {0, -1, {2048, 1024}}, {-5, 600, {2048, 600}}};
+    } cases[] = {
+        {1500, 750, {1500, 750}},
+        {0, -1, {2048, 1024}},
+        {-5, 600, {2048, 600}},
+        // Sizes no picture could have: the default, not a fill of gigabytes.
+        {30000, 30000, {2048, 1024}},
+        {32001, 10, {2048, 1024}},
+        {3750, 32000, {2048, 1024}}, // within the decode bounds, but beyond what a decode may hold
+    };
     for (const auto& c : cases) {
         const QImage placeholder = spreadPlaceholder(c.width, c.height);
         EXPECT_EQ(placeholder.size(), c.expected);
@@ -95,7 +108,21 @@ TEST(SpreadPicture, PlaceholderTakesTheRecordSizeOrTheDefault) {
     EXPECT_NE(placeholder.pixel(0, 0), placeholder.pixel(750, 320)) << "the text is drawn near the middle";
 }
 
-using SpreadRequests = AlbumServiceTest;
+/// Spread requests against the local service, with spreads stored byte for byte as given.
+class SpreadRequests : public AlbumServiceTest {
+protected:
+    /// Adds the bytes as a new spread of the album through the add-spread script, unchanged (the
+    /// program's own upload encodes a picture afresh); the service takes the size from their header.
+    qint64 addRawSpread(long long albumId, const QByteArray& jpeg) {
+        Form form;
+        form.add(QStringLiteral("albumid"), qint64(albumId));
+        form.add(QStringLiteral("spreadimg"), QString::fromLatin1(jpeg.toBase64()));
+        form.add(QStringLiteral("adminid"), sampleAdminId());
+        client.setFormData(form);
+        return parseAddSpreadReply(QString::fromUtf8(client.post(Endpoints::url(Endpoints::addSpread), 30)))
+            .spreadId;
+    }
+};
 
 TEST_F(SpreadRequests, ListSendsTheAlbumIdAndReadsTheStoredSpreads) {
     const long long albumId = service.addSampleAlbum(LocalService::sampleEmail, "Three", 3, 1600, 800);
@@ -147,6 +174,37 @@ TEST_F(SpreadRequests, PictureThatDoesNotDecodeBecomesThePlaceholder) {
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), QSize(1500, 750));
     EXPECT_TRUE(picture.encoded().isEmpty()) << "a drawn picture, not downloaded bytes";
+}
+
+TEST_F(SpreadRequests, PicturesTheDecoderCannotHoldBecomeABoundedPlaceholder) {
+    const QByteArray small = jpegcodec::encode(jpegfixtures::cornerPicture(64, 32), 90, 72).value();
+    const struct {
+        const char* name;
+        QByteArray jpeg;
+        QSize listed;
+    } cases[] = {
+        // The header is refused: the record's size is the only one there is.
+        {"30000 x 30000", jpegfixtures::withFrameSize(small, 30000, 30000), {30000, 30000}},
+        // The header passes, but the decoder would keep 960 MB of coefficients.
+        {"progressive CMYK 3750 x 32000", jpegfixtures::tallProgressiveCmykJpeg(), {3750, 32000}},
+    };
+    const long long albumId = service.addSampleAlbum(LocalService::sampleEmail, "Oversized", 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 spreadId = addRawSpread(albumId, c.jpeg);
+        ASSERT_GT(spreadId, 0);
+        const SpreadListReply list = requestSpreadList(client, albumId);
+        ASSERT_EQ(list.kind, SpreadListReply::Kind::Spreads);
+        const SpreadPtr listed = list.spreads.back();
+        ASSERT_EQ(listed->id, spreadId);
+        EXPECT_EQ(QSize(int(listed->width), int(listed->height)), c.listed);
+
+        const SpreadPicture picture = downloadSpreadPicture(
+            spreadPictureUrl(sampleAdminId(), albumId, spreadId), listed->width, listed->height);
+        EXPECT_TRUE(picture.encoded().isEmpty()) << "bytes that never draw are not kept";
+        EXPECT_EQ(picture.size(), QSize(2048, 1024));
+        EXPECT_EQ(picture.image().size(), QSize(2048, 1024));
+    }
 }
 
 TEST_F(SpreadRequests, StalledPictureEndsAtTheLowSpeedLimit) {

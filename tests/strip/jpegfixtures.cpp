@@ -56,7 +56,7 @@ QByteArray withOrientation(const QByteArray& jpeg, int orientation) {
 namespace {
 /// Encodes raw rows straight through libjpeg, for colour spaces Qt's writer cannot make.
 QByteArray encodeRows(const std::vector<unsigned char>& rows, int width, int height, int components,
-                      J_COLOR_SPACE input, J_COLOR_SPACE stored, int quality) {
+                      J_COLOR_SPACE input, J_COLOR_SPACE stored, int quality, bool progressive = false) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -72,6 +72,8 @@ QByteArray encodeRows(const std::vector<unsigned char>& rows, int width, int hei
     jpeg_set_colorspace(&info, stored);
     if (quality > 0)
         jpeg_set_quality(&info, quality, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         auto* row = const_cast<JSAMPROW>(rows.data() + ptrdiff_t(info.next_scanline) * width * components);
@@ -95,7 +97,7 @@ QByteArray greyscaleJpeg(int width, int height) {
     return encodeRows(rows, width, height, 1, JCS_GRAYSCALE, JCS_GRAYSCALE, 0);
 }
 
-QByteArray cmykJpeg(const QImage& image, bool ycck) {
+QByteArray cmykJpeg(const QImage& image, bool ycck, bool progressive) {
     const int width = image.width();
     const int height = image.height();
     std::vector<unsigned char> rows(size_t(width) * height * 4);
@@ -114,7 +116,27 @@ QByteArray cmykJpeg(const QImage& image, bool ycck) {
             out[3] = static_cast<unsigned char>(255 - k);
         }
     }
-    return encodeRows(rows, width, height, 4, JCS_CMYK, ycck ? JCS_YCCK : JCS_CMYK, 95);
+    return encodeRows(rows, width, height, 4, JCS_CMYK, ycck ? JCS_YCCK : JCS_CMYK, 95, progressive);
+}
+
+QByteArray progressiveJpeg(const QImage& image) {
+    const int width = image.width();
+    const int height = image.height();
+    std::vector<unsigned char> rows(size_t(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const QRgb rgb = image.pixel(x, y);
+            unsigned char* out = rows.data() + (ptrdiff_t(y) * width + x) * 3;
+            out[0] = static_cast<unsigned char>(qRed(rgb));
+            out[1] = static_cast<unsigned char>(qGreen(rgb));
+            out[2] = static_cast<unsigned char>(qBlue(rgb));
+        }
+    }
+    return encodeRows(rows, width, height, 3, JCS_RGB, JCS_YCbCr, 95, true);
+}
+
+QByteArray tallProgressiveCmykJpeg() {
+    return withFrameSize(cmykJpeg(cornerPicture(16, 16), false, true), 3750, 32000);
 }
 
 QByteArray withFrameSize(QByteArray jpeg, int width, int height) {

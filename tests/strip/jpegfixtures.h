@@ -26,7 +26,12 @@ QByteArray withOrientation(const QByteArray& jpeg, int orientation);
 /// A one-component JPEG.
 QByteArray greyscaleJpeg(int width, int height);
 /// A four-component JPEG of the picture, as Adobe writes it (inverted values), in CMYK or YCCK.
-QByteArray cmykJpeg(const QImage& image, bool ycck);
+QByteArray cmykJpeg(const QImage& image, bool ycck, bool progressive = false);
+/// A progressive colour JPEG of the picture.
+QByteArray progressiveJpeg(const QImage& image);
+/// A progressive CMYK JPEG of under a kilobyte whose header declares 3750 x 32000: within the
+/// bounds, but its decoder would keep 960 MB of coefficients.
+QByteArray tallProgressiveCmykJpeg();
 /// The JPEG with the frame header's sides replaced.
 QByteArray withFrameSize(QByteArray jpeg, int width, int height);
 

@@ -184,6 +184,19 @@ TEST_F(ModuleImageTest, BothRoadsTurnThePictureUprightByItsExifOrientation) {
     }
 }
 
+TEST(JpegHeader, OrientationComesFromTheFirstExifBlockPastOtherApp1Segments) {
+    const QByteArray exif = withOrientation(jpeg(cornerPicture(32, 16)), 6);
+    const QByteArray payload = QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) + "<x:xmpmeta/>";
+    const QByteArray xmp = QByteArray("\xFF\xE1", 2) + char(0) + char(payload.size() + 2) + payload;
+    // XMP first, then two Exif blocks: the first one counts.
+    const QByteArray bytes = exif.left(2) + xmp + withOrientation(exif, 3).mid(2);
+    const std::optional<jpegcodec::Header> header = jpegcodec::readHeader(bytes);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->orientation, 3);
+    EXPECT_EQ(jpegcodec::readHeader(exif)->orientation, 6);
+    EXPECT_EQ(jpegcodec::readHeader(jpeg(cornerPicture(32, 16)))->orientation, 0);
+}
+
 TEST_F(ModuleImageTest, UploadRoadComesOutAtTheTargetWidth) {
     struct Case {
         QSize source;
@@ -212,6 +225,75 @@ TEST_F(ModuleImageTest, UploadThatCannotBeScaledGivesNoPicture) {
     ASSERT_TRUE(import);
     EXPECT_TRUE(import->Picture.isNull()) << "not the unscaled picture";
     EXPECT_EQ(alerts, QStringList{QStringLiteral("Error 1501 - Out of memory")});
+}
+
+TEST_F(ModuleImageTest, UploadRefusesAResultWithASideOver32000) {
+    const QString path = writeFile(QStringLiteral("tall.jpg"), jpeg(cornerPicture(800, 16000)));
+    // At width 2048 the picture would be 2048 x 40960, 335 MB.
+    const std::optional<JpegImport> refused = ModuleImage::importHighResolutionImage2(path, 2048);
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->Picture.isNull());
+    EXPECT_EQ(QSize(refused->Width, refused->Height), QSize(800, 16000));
+    EXPECT_TRUE(alerts.isEmpty()) << "refused like a file that does not decode";
+
+    const std::optional<JpegImport> narrower = ModuleImage::importHighResolutionImage2(path, 400);
+    ASSERT_TRUE(narrower);
+    EXPECT_EQ(narrower->Picture.size(), QSize(400, 8000));
+    expectCorners(narrower->Picture, orientationCases[1]);
+}
+
+TEST(DecodeBudget, HoldsA102MegapixelPictureButNotTheLargestInBounds) {
+    const struct {
+        qint64 width, height;
+        bool fits;
+    } cases[] = {
+        {2048, 1024, true},    {11648, 8736, true}, // a 102-megapixel medium-format frame
+        {12000, 10000, false},                      // 120 Mpx: within the bounds, 480 MB of pixels
+        {30000, 30000, false}, {32001, 10, false},  {0, 10, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(jpegcodec::fitsBudget(c.width, c.height), c.fits) << c.width << " x " << c.height;
+}
+
+TEST_F(ModuleImageTest, ADecodeWhoseCoefficientsExceedTheBudgetIsRefusedOnEveryRoad) {
+    const QByteArray tall = tallProgressiveCmykJpeg();
+    ASSERT_LT(tall.size(), 1024);
+    const std::optional<jpegcodec::Header> header = jpegcodec::readHeader(tall);
+    ASSERT_TRUE(header) << "the header is within the bounds";
+    EXPECT_EQ(QSize(header->width, header->height), QSize(3750, 32000));
+    for (int scale : {1, 2, 4, 8})
+        EXPECT_FALSE(jpegcodec::decode(tall, scale)) << "1/" << scale;
+
+    const QString path = writeFile(QStringLiteral("tall cmyk.jpg"), tall);
+    const std::optional<JpegImport> preview = ModuleImage::importLowResolutionImage(path);
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->Picture.isNull());
+    const std::optional<JpegImport> upload = ModuleImage::importHighResolutionImage2(path, 2048);
+    ASSERT_TRUE(upload);
+    EXPECT_TRUE(upload->Picture.isNull());
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(ModuleImageTest, ProgressiveFilesWithinTheBudgetDecodeOnBothRoads) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"colour", progressiveJpeg(cornerPicture(320, 160))},
+        {"CMYK", cmykJpeg(cornerPicture(320, 160), false, true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile(QStringLiteral("progressive.jpg"), c.bytes);
+        const std::optional<JpegImport> preview = ModuleImage::importLowResolutionImage(path);
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(preview->Picture.size(), QSize(40, 20));
+        expectCorners(preview->Picture, orientationCases[1]);
+        const std::optional<JpegImport> upload = ModuleImage::importHighResolutionImage2(path, 100);
+        ASSERT_TRUE(upload);
+        EXPECT_EQ(upload->Picture.size(), QSize(100, 50));
+        expectCorners(upload->Picture, orientationCases[1]);
+    }
 }
 
 TEST_F(ModuleImageTest, GreyscaleWarnsOnThePreviewRoadOnly) {
