@@ -35,9 +35,12 @@ constexpr const char* loopback = "127.0.0.1";
 constexpr const char* databaseFileName = "velbo.sqlite";
 // Enough workers that a few silenced connections never hold up the requests a test makes next.
 constexpr size_t workerCount = 32;
-// An idle keep-alive connection holds a worker this long, so it also bounds how long stop() waits
-// for one. The program's own posts are HTTP/1.0 and close after each reply.
-constexpr time_t keepAliveSeconds = 1;
+// httplib drops a connection whose first request has not come within its keep-alive time, and a
+// client on a busy machine (or one busy in a nested handler) may send late; a real server gives it
+// far longer. One request per connection means no idle keep-alive connection holds up stop().
+constexpr time_t firstRequestSeconds = 120;
+// A stalled client is given as long between the pieces of its request or of the reply.
+constexpr time_t socketStallSeconds = 120;
 constexpr size_t slowBodyPiece = 3;
 // The executable may run for days; the log is for tests, which never come near this.
 constexpr size_t maxLoggedRequests = 10000;
@@ -149,10 +152,17 @@ struct LocalService::Impl {
     void serve(const httplib::Request& req, httplib::Response& res, const char* scheme);
     /// Starts one listener's loop and waits until it runs.
     void run(httplib::Server& server, std::thread& thread);
+    /// The fault that applies to a request, and the ticket of its hold when the fault is Hold.
+    struct Admission {
+        Fault fault;
+        unsigned long long holdTicket = 0;
+    };
     /// Records the request and returns the fault that applies to it, using up one of its count.
-    Fault admit(Request entry);
+    Admission admit(Request entry);
     /// Waits for `length`, or until stop() when there is none; true when stop() cut it short.
     bool pause(std::optional<std::chrono::milliseconds> length);
+    /// Waits until the held request is released; true when stop() came first.
+    bool hold(unsigned long long ticket);
     ScriptReply runScript(const Request& entry);
     void sendSlowly(httplib::Response& res, const ScriptReply& reply, std::chrono::milliseconds gap);
 
@@ -167,7 +177,7 @@ struct LocalService::Impl {
     std::unique_ptr<httplib::SSLServer> imageServer;
     std::thread imageListener;
 
-    // Guards everything below; stopRequested wakes the handlers that pause.
+    // Guards everything below; stopRequested wakes the handlers that pause, and release() those held.
     mutable std::mutex mutex;
     std::condition_variable stopRequested;
     bool stopping = false;
@@ -176,12 +186,19 @@ struct LocalService::Impl {
     bool seeded = false;
     std::deque<Request> log;
     std::map<std::string, Fault> faults;
+    // The requests a Hold keeps, by ticket, with their paths; the ticket is taken as the request is
+    // admitted, so a release() that comes before its handler waits is not lost.
+    std::map<unsigned long long, std::string> heldRequests;
+    unsigned long long lastHoldTicket = 0;
 };
 
 void LocalService::Impl::configure(httplib::Server& srv, const char* scheme) {
     // httplib owns what this returns; its interface leaves no way around the bare new.
     srv.new_task_queue = [] { return new httplib::ThreadPool(workerCount); };
-    srv.set_keep_alive_timeout(keepAliveSeconds);
+    srv.set_keep_alive_max_count(1);
+    srv.set_keep_alive_timeout(firstRequestSeconds);
+    srv.set_read_timeout(socketStallSeconds);
+    srv.set_write_timeout(socketStallSeconds);
     // A slow body must leave in its small pieces, not wait to be coalesced.
     srv.set_tcp_nodelay(true);
     // httplib's default sets SO_REUSEPORT, which would let a second service share a port in use.
@@ -210,7 +227,7 @@ void LocalService::Impl::configure(httplib::Server& srv, const char* scheme) {
     srv.Options(".*", handler);
 }
 
-LocalService::Fault LocalService::Impl::admit(Request entry) {
+LocalService::Impl::Admission LocalService::Impl::admit(Request entry) {
     std::lock_guard lock(mutex);
     Fault fault;
     auto it = faults.find(entry.path);
@@ -228,10 +245,15 @@ LocalService::Fault LocalService::Impl::admit(Request entry) {
         if (it->second.count > 0 && --it->second.count == 0)
             faults.erase(it);
     }
+    unsigned long long holdTicket = 0;
+    if (fault.kind == FaultKind::Hold) {
+        holdTicket = ++lastHoldTicket;
+        heldRequests.emplace(holdTicket, entry.path);
+    }
     if (log.size() >= maxLoggedRequests)
         log.pop_front();
     log.push_back(std::move(entry));
-    return fault;
+    return {fault, holdTicket};
 }
 
 bool LocalService::Impl::pause(std::optional<std::chrono::milliseconds> length) {
@@ -242,6 +264,12 @@ bool LocalService::Impl::pause(std::optional<std::chrono::milliseconds> length) 
         return true;
     }
     return stopRequested.wait_for(lock, *length, stopped);
+}
+
+bool LocalService::Impl::hold(unsigned long long ticket) {
+    std::unique_lock lock(mutex);
+    stopRequested.wait(lock, [&] { return stopping || !heldRequests.contains(ticket); });
+    return heldRequests.erase(ticket) > 0;
 }
 
 ScriptReply LocalService::Impl::runScript(const Request& entry) {
@@ -267,7 +295,8 @@ void LocalService::Impl::serve(const httplib::Request& req, httplib::Response& r
     qCDebug(lcLocalService).noquote() << QString::fromStdString(entry.method)
                                       << QString::fromStdString(entry.path) << entry.body.size() << "bytes";
     // Logged before the fault acts, so a test can see a request that is being held silent.
-    const Fault fault = admit(entry);
+    const Admission admission = admit(entry);
+    const Fault& fault = admission.fault;
     const auto length = std::chrono::milliseconds(fault.milliseconds);
     switch (fault.kind) {
     case FaultKind::Silence:
@@ -283,6 +312,12 @@ void LocalService::Impl::serve(const httplib::Request& req, httplib::Response& r
         return;
     case FaultKind::Delay:
         pause(length);
+        break;
+    case FaultKind::Hold:
+        if (hold(admission.holdTicket)) {
+            dropConnection(req, res);
+            return;
+        }
         break;
     case FaultKind::None:
     case FaultKind::SlowBody:
@@ -456,6 +491,21 @@ void LocalService::setFault(const std::string& path, Fault fault) {
 void LocalService::clearFaults() {
     std::lock_guard lock(m_impl->mutex);
     m_impl->faults.clear();
+}
+
+void LocalService::release(const std::string& path) {
+    {
+        std::lock_guard lock(m_impl->mutex);
+        std::erase_if(m_impl->heldRequests,
+                      [&](const auto& held) { return path.empty() || held.second == path; });
+    }
+    m_impl->stopRequested.notify_all();
+}
+
+int LocalService::held(const std::string& path) const {
+    std::lock_guard lock(m_impl->mutex);
+    return int(std::count_if(m_impl->heldRequests.begin(), m_impl->heldRequests.end(),
+                             [&](const auto& held) { return path.empty() || held.second == path; }));
 }
 
 std::vector<LocalService::Mail> LocalService::outbox() const {

@@ -46,11 +46,13 @@ public:
         SlowBody,    ///< send the normal reply a few bytes at a time, `milliseconds` apart
         Drop,        ///< close the connection without a body
         ServerError, ///< status 500 with an HTML page
+        Hold,        ///< keep the request unanswered until release() (or stop()), then answer normally
     };
     /// A fault stays on its path until cleared, or for `count` requests when count > 0. A path that
     /// ends with "/" (such as "/datalocked/") covers every path under it that has no fault of its own.
     /// Silence, Drop and ServerError answer without running the script; Silence with 0 ms lasts
-    /// until stop(), and ends by closing the connection with nothing sent.
+    /// until stop(), and ends by closing the connection with nothing sent. Hold lets a test decide
+    /// when a reply comes, instead of guessing a delay; stop() ends a held request like Silence.
     struct Fault {
         FaultKind kind = FaultKind::None;
         int milliseconds = 0;
@@ -89,6 +91,11 @@ public:
 
     void setFault(const std::string& path, Fault fault);
     void clearFaults();
+    /// Lets the requests that a Hold fault keeps on path (on every path when empty) go on to their
+    /// normal answers; requests that arrive later are held again while the fault stands.
+    void release(const std::string& path = {});
+    /// How many requests a Hold fault keeps on path (on every path when empty).
+    int held(const std::string& path = {}) const;
 
     std::vector<Mail> outbox() const;
 

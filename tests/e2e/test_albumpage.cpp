@@ -53,11 +53,9 @@ TEST(AlbumPage, StoredSignInOpensTheFirstSampleAlbumWithAllItsSpreads) {
     ASSERT_FALSE(albums.empty());
     EXPECT_EQ(window->currentAlbum->albumid, albums.front().id);
     const auto spreads = service.spreadsOf(albums.front().id);
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] {
-            return window->ImageBrowser1->cells.size() == qsizetype(spreads.size()) && !window->Loading();
-        },
-        20000));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return window->ImageBrowser1->cells.size() == qsizetype(spreads.size()) && !window->Loading();
+    }));
     for (size_t i = 0; i < spreads.size(); ++i) {
         const SpreadPtr& shown = window->ImageBrowser1->cells[qsizetype(i)]->theSpread;
         EXPECT_EQ(shown->id, spreads[i].id);

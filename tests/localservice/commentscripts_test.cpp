@@ -62,7 +62,11 @@ TEST_F(ServiceTest, PostedCommentIsStoredExactlyAndListedLast) {
     const auto smith = sampleAlbum("Smith Wedding");
     const long long spread = m_service.spreadsOf(smith.id).at(0).id;
     const std::string text = "  A & B = C + D; 100% <b>sure</b>\r\nÉté  ";
+    // The stamp is to the second, so the post's own span is taken to whole seconds.
+    QDateTime before = QDateTime::currentDateTime();
+    before.setTime(QTime(before.time().hour(), before.time().minute(), before.time().second()));
     const std::string reply = postForm(insertCommentPath, newComment(smith.id, spread, text));
+    const QDateTime after = QDateTime::currentDateTime();
     ASSERT_EQ(reply.rfind("CommentId=", 0), 0u) << reply;
     const long long id = std::stoll(reply.substr(10));
 
@@ -73,7 +77,8 @@ TEST_F(ServiceTest, PostedCommentIsStoredExactlyAndListedLast) {
     EXPECT_EQ(comments.back().text, text);
     const QDateTime date =
         QDateTime::fromString(QString::fromStdString(comments.back().date), "yyyy-MM-dd HH:mm:ss");
-    EXPECT_LT(std::abs(date.secsTo(QDateTime::currentDateTime())), 60);
+    EXPECT_GE(date, before) << "stamped when it was posted";
+    EXPECT_LE(date, after);
 
     const std::string list = postForm(commentsPath, commentQuery(smith.id, spread));
     const std::string last = std::to_string(id) + "<<divider>>" + comments.back().date +

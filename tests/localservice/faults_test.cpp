@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(LocalService, Faults, ::testing::ValuesIn(faultCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServiceTest, SlowBodyArrivesInPiecesWithTheRightLength) {
-    m_service.setFault(userNamePath, {Kind::SlowBody, 60});
+    // Pieces far enough apart that a busy client still reads each one before the next comes.
+    m_service.setFault(userNamePath, {Kind::SlowBody, 250});
     const auto reply = post(userNamePath, "adminemail=photographer%40velbo.test");
 
     const std::string expected = "First=Ann,Last=Photographer";
@@ -75,34 +76,63 @@ TEST_F(ServiceTest, SlowBodyArrivesInPiecesWithTheRightLength) {
     EXPECT_EQ(reply.header("Content-Length"), std::to_string(expected.size()));
     // 27 bytes a few at a time: the headers, then several separate pieces.
     EXPECT_GE(reply.arrivals.size(), 5u);
-    EXPECT_GE(reply.arrivals.back() - reply.arrivals.front(), 300ms);
+    EXPECT_GE(reply.arrivals.back() - reply.arrivals.front(), 1000ms);
 }
 
 TEST_F(ServiceTest, SilencedRequestIsLoggedWhileHeldAndOtherPathsStillAnswer) {
-    m_service.setFault(signInPath, {Kind::Silence, 1000});
+    // Silent until stop(), so the silence outlasts whatever the test does meanwhile.
+    m_service.setFault(signInPath, {Kind::Silence, 0});
     auto held = std::async(std::launch::async, [this] { return post(signInPath, "adminemail=a"); });
     auto heldToo = std::async(std::launch::async, [this] { return post(signInPath, "adminemail=b"); });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return m_service.requestsTo(signInPath).size() == 2; }, 3000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return m_service.requestsTo(signInPath).size() == 2; }));
 
     const auto other = post(userNamePath, "adminemail=photographer%40velbo.test");
     EXPECT_EQ(other.body(), "First=Ann,Last=Photographer");
     EXPECT_EQ(held.wait_for(0ms), std::future_status::timeout);
 
+    m_service.stop();
     EXPECT_TRUE(held.get().bytes.empty());
     EXPECT_TRUE(heldToo.get().bytes.empty());
+}
+
+TEST_F(ServiceTest, HeldRequestIsAnsweredWhenReleased) {
+    m_service.setFault(userNamePath, {Kind::Hold, 0});
+    auto held = std::async(std::launch::async,
+                           [this] { return post(userNamePath, "adminemail=photographer%40velbo.test"); });
+    auto heldToo = std::async(std::launch::async, [this] { return post(userNamePath, "adminemail=x"); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return m_service.held(userNamePath) == 2; }));
+    EXPECT_EQ(m_service.held(), 2);
+    EXPECT_EQ(m_service.held(signInPath), 0);
+    EXPECT_EQ(post(signInPath, "").body(), "Error: missing fields") << "other paths answer meanwhile";
+    EXPECT_EQ(held.wait_for(0ms), std::future_status::timeout);
+
+    m_service.release(signInPath);
+    EXPECT_EQ(m_service.held(userNamePath), 2) << "a release of another path lets nothing go";
+    m_service.release(userNamePath);
+    EXPECT_EQ(m_service.held(), 0);
+    EXPECT_EQ(held.get().body(), "First=Ann,Last=Photographer");
+    EXPECT_EQ(heldToo.get().body(), "nothing");
+
+    // The fault stands: the next request is held again, and stop() ends it like a silence.
+    auto late = std::async(std::launch::async, [this] { return post(userNamePath, "adminemail=x"); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return m_service.held() == 1; }));
+    m_service.stop();
+    const auto cut = late.get();
+    EXPECT_FALSE(cut.timedOut);
+    EXPECT_TRUE(cut.bytes.empty());
 }
 
 TEST_F(ServiceTest, StopReturnsWhileSilenceHoldsConnections) {
     m_service.setFault(signInPath, {Kind::Silence, 0});
     m_service.setFault(userNamePath, {Kind::Silence, 60000});
-    auto untilStop = std::async(std::launch::async, [this] { return post(signInPath, "", 30000); });
-    auto long_ = std::async(std::launch::async, [this] { return post(userNamePath, "", 30000); });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return m_service.requests().size() == 2; }, 3000));
+    auto untilStop = std::async(std::launch::async, [this] { return post(signInPath, ""); });
+    auto long_ = std::async(std::launch::async, [this] { return post(userNamePath, ""); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return m_service.requests().size() == 2; }));
 
     const auto before = std::chrono::steady_clock::now();
     m_service.stop();
     // Far below either silence: stop() must not sit them out.
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(testsupport::slackMs));
     EXPECT_EQ(m_service.port(), -1);
 
     for (auto* pending : {&untilStop, &long_}) {
@@ -114,10 +144,9 @@ TEST_F(ServiceTest, StopReturnsWhileSilenceHoldsConnections) {
 
 TEST_F(ServiceTest, StopCutsASlowBodyShort) {
     m_service.setFault(userNamePath, {Kind::SlowBody, 60000});
-    auto slow = std::async(std::launch::async, [this] {
-        return post(userNamePath, "adminemail=photographer%40velbo.test", 30000);
-    });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !m_service.requests().empty(); }, 3000));
+    auto slow = std::async(std::launch::async,
+                           [this] { return post(userNamePath, "adminemail=photographer%40velbo.test"); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !m_service.requests().empty(); }));
     m_service.stop();
     const auto reply = slow.get();
     EXPECT_FALSE(reply.timedOut);

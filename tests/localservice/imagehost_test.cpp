@@ -38,7 +38,7 @@ Fetched fetch(const std::string& url, const QString& caFile = {}, const std::str
     curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &fetched.body);
-    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, 3000L);
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, long(testsupport::hangMs));
     if (!ca.isEmpty())
         curl_easy_setopt(curl.get(), CURLOPT_CAINFO, ca.constData());
     if (resolve)

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "testsupport.h"
+
 /// A blocking HTTP client on a bare socket, so that tests see exactly what the service sends and
 /// when: every byte, the moment each read brought some, and how the connection ended.
 namespace rawhttp {
@@ -32,8 +34,9 @@ struct Reply {
     std::string body() const;
 };
 
-Reply exchange(int port, const Request& request, int timeoutMs = 5000);
-Reply post(int port, const std::string& path, const std::string& body, int timeoutMs = 5000);
+/// timeoutMs only bounds a hang, unless a test waits for the service's silence to outlast it.
+Reply exchange(int port, const Request& request, int timeoutMs = testsupport::hangMs);
+Reply post(int port, const std::string& path, const std::string& body, int timeoutMs = testsupport::hangMs);
 
 /// Encodes fields as a browser would: unreserved bytes as they are, blank as "+", the rest %XX.
 std::string encodeForm(const std::vector<std::pair<std::string, std::string>>& fields);

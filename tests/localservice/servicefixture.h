@@ -10,6 +10,7 @@
 
 #include "localservice.h"
 #include "rawhttpclient.h"
+#include "testsupport.h"
 
 /// A local service on a fresh data folder and an ephemeral port.
 class ServiceTest : public ::testing::Test {
@@ -20,7 +21,8 @@ protected:
         ASSERT_GT(m_port, 0);
     }
 
-    rawhttp::Reply post(const std::string& path, const std::string& body, int timeoutMs = 5000) const {
+    rawhttp::Reply post(const std::string& path, const std::string& body,
+                        int timeoutMs = testsupport::hangMs) const {
         return rawhttp::post(m_port, path, body, timeoutMs);
     }
 

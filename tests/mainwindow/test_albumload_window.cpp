@@ -34,8 +34,8 @@ protected:
 
     int indexOf(const AlbumPtr& theAlbum) const { return int(window->userAlbums.indexOf(theAlbum)); }
 
-    bool waitForLoad(int timeoutMs = 15000) {
-        return testsupport::waitUntil([&] { return !window->Loading(); }, timeoutMs);
+    bool waitForLoad() {
+        return testsupport::waitUntil([&] { return !window->Loading(); });
     }
 
     std::string picturePath(long long albumId, long long spreadId) const {
@@ -104,6 +104,7 @@ TEST_F(WindowAlbumLoad, AlbumWithoutSpreadsEndsAtRest) {
 
 TEST_F(WindowAlbumLoad, UnreadableSpreadListSaysSoAndEndsAtRest) {
     addAndPick("Broken", 2);
+    // The silence lasts for good, so the short time-out is sure to end it.
     window->testTimeoutSeconds = 1;
     for (const auto fault : {LocalService::FaultKind::ServerError, LocalService::FaultKind::Silence}) {
         messages.clear();
@@ -146,12 +147,11 @@ TEST_F(WindowAlbumLoad, PictureThatCannotBeHadBecomesThePlaceholder) {
 
 TEST_F(WindowAlbumLoad, StalledPictureDownloadGivesUpAtTheLowSpeedLimit) {
     const AlbumPtr two = addAndPick("Stalled", 2);
-    window->pictureDownloadLimits.connectTimeoutSeconds = 1;
     window->pictureDownloadLimits.lowSpeedSeconds = 1;
     const auto stored = service.spreadsOf(two->albumid);
     service.setFault(picturePath(two->albumid, stored[0].id), {LocalService::FaultKind::Silence, 0, 0});
     window->loadAlbum();
-    ASSERT_TRUE(waitForLoad(8000));
+    ASSERT_TRUE(waitForLoad());
     ASSERT_EQ(window->ImageBrowser1->cells.size(), 2);
     EXPECT_TRUE(two->spreads[0]->pic.encoded().isEmpty());
 }
@@ -161,10 +161,12 @@ TEST_F(WindowAlbumLoad, PickingAnotherAlbumStopsTheLoadUnderWay) {
     const AlbumPtr second = addAndPick("Second", 3);
     window->currentAlbum = first;
     const auto firstSpreads = service.spreadsOf(first->albumid);
-    service.setFault(picturePath(first->albumid, firstSpreads[1].id),
-                     {LocalService::FaultKind::Delay, 1500, 0});
+    // The first album's second picture is held until the second album is on show.
+    const std::string heldPicture = picturePath(first->albumid, firstSpreads[1].id);
+    service.setFault(heldPicture, {LocalService::FaultKind::Hold, 0, 0});
     window->loadAlbum();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return window->ImageBrowser1->cells.size() == 1; }, 8000));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return window->ImageBrowser1->cells.size() == 1 && service.held(heldPicture) == 1; }));
     ASSERT_TRUE(window->Loading());
 
     window->selectAlbum(indexOf(second));
@@ -174,7 +176,8 @@ TEST_F(WindowAlbumLoad, PickingAnotherAlbumStopsTheLoadUnderWay) {
     ASSERT_EQ(window->ImageBrowser1->cells.size(), qsizetype(secondSpreads.size()));
     for (size_t i = 0; i < secondSpreads.size(); ++i)
         EXPECT_EQ(window->ImageBrowser1->cells[qsizetype(i)]->theSpread->id, secondSpreads[i].id);
-    testsupport::waitUntil([] { return false; }, 1800);
+    service.release();
+    testsupport::runEventsFor(1000);
     EXPECT_EQ(window->ImageBrowser1->cells.size(), qsizetype(secondSpreads.size()))
         << "nothing of the first album arrives late";
 }

@@ -14,8 +14,8 @@ protected:
         ASSERT_TRUE(signIn());
     }
 
-    bool waitForLoad(int timeoutMs = 15000) {
-        return testsupport::waitUntil([&] { return !window->Loading(); }, timeoutMs);
+    bool waitForLoad() {
+        return testsupport::waitUntil([&] { return !window->Loading(); });
     }
 
     /// Lists the albums and makes the one named current, without loading it.
@@ -108,11 +108,16 @@ TEST_F(WindowAlbums, CompletedDeletionReloadsAndLoadsTheFirstAlbum) {
 }
 
 TEST_F(WindowAlbums, EmptyReplyShowsTheConnectionMessageAndReloads) {
-    window->testTimeoutSeconds = 1;
     service.addSampleAlbum(LocalService::sampleEmail, "Unheard", 1);
     const AlbumPtr picked = listAndPick(QStringLiteral("Unheard"));
     service.setFault(Endpoints::deleteAlbum, {LocalService::FaultKind::Silence, 0, 0});
     service.clearRequests();
+    // The silent deletion gets the short time-out; once it is under way, the reload that follows
+    // gets one that only a hang reaches.
+    window->testTimeoutSeconds = 1;
+    testsupport::whenReady(
+        window, [&] { return !service.requestsTo(Endpoints::deleteAlbum).empty(); },
+        [&] { window->testTimeoutSeconds = testsupport::hangSeconds; });
     window->deleteAlbum();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[1], QStringLiteral("We didn't hear back in time, Please check your Connection"));

@@ -41,14 +41,13 @@ protected:
                 requestSpreadApprovalSet(client, albumId, spreads[i].id, true);
     }
 
-    bool waitForDone(int timeoutMs = 5000) {
+    bool waitForDone() {
         return testsupport::waitUntil(
-            [&] { return window->SocketGetApproval->lastOutcome() != HTTPCoreSocket::Outcome::None; },
-            timeoutMs);
+            [&] { return window->SocketGetApproval->lastOutcome() != HTTPCoreSocket::Outcome::None; });
     }
 
     bool waitForLoad() {
-        return testsupport::waitUntil([&] { return !window->Loading(); }, 15000);
+        return testsupport::waitUntil([&] { return !window->Loading(); });
     }
 };
 
@@ -84,13 +83,16 @@ TEST_F(WindowApproval, ReplyGoesOnlyToTheAlbumItWasAskedFor) {
     const AlbumPtr asked = addAndPick("Asked", 1);
     FormClient client;
     requestAlbumApprovalSet(client, asked->albumid, true);
-    service.setFault(Endpoints::approval, {LocalService::FaultKind::Delay, 600, 0});
+    // The reply waits at the service until another album is current.
+    service.setFault(Endpoints::approval, {LocalService::FaultKind::Hold, 0, 0});
     addUnapprovedSpread(asked);
     window->checkForAlbumApproval(asked);
     auto other = std::make_shared<album>();
     other->albumid = asked->albumid + 1;
     window->currentAlbum = other;
     window->QzRadioBox1->setState(false);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return service.held(Endpoints::approval) == 1; }));
+    service.release();
     ASSERT_TRUE(waitForDone());
     EXPECT_TRUE(asked->approved);
     EXPECT_FALSE(other->approved);
@@ -131,8 +133,9 @@ class WindowApprovalFailure : public WindowApproval, public ::testing::WithParam
 
 TEST_P(WindowApprovalFailure, ChangesNothing) {
     const AlbumPtr pending = addAndPick("Failing", 1);
+    // A silence lasts for good, so the short limit is sure to end it.
     window->testTimeoutSeconds = 1;
-    service.setFault(Endpoints::approval, {GetParam().fault, 2500, 0});
+    service.setFault(Endpoints::approval, {GetParam().fault, 0, 0});
     pending->approved = true;
     window->QzRadioBox1->setState(true);
     addUnapprovedSpread(pending);

@@ -109,7 +109,10 @@ TEST_F(CommentWindow, APostThatFailsKeepsTheTextAndSaysWhy) {
         messages.clear();
         service.clearFaults();
         if (c.fault != LocalService::FaultKind::None)
-            service.setFault(Endpoints::insertComment, {c.fault, 3000});
+            service.setFault(Endpoints::insertComment, {c.fault, 0});
+        // A silence lasts for good, so the short time-out is sure to end it.
+        window->testTimeoutSeconds =
+            c.fault == LocalService::FaultKind::Silence ? 1 : testsupport::hangSeconds;
         // The script answers the bare prefix for a spread outside the album.
         const qint64 id = shown->spreads[0]->id;
         if (c.fault == LocalService::FaultKind::None)

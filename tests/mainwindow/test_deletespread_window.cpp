@@ -1,7 +1,6 @@
 // Spread deletion on the main window: the question, the keep list, the service, the strip and selection.
 #include <QPushButton>
 #include <QTextBrowser>
-#include <QTimer>
 
 #include "endpoints.h"
 #include "formclient.h"
@@ -54,6 +53,15 @@ TEST_F(DeleteSpreadWindow, DeletingTheOnlySpreadLeavesNothingSelectedOrShown) {
     window->ImageBrowser1->fireCellSelected(window->ImageBrowser1->cells[0], 0);
     ASSERT_TRUE(window->HTMLViewer1->toPlainText().contains("about to go"));
 
+    // Renumbering an album left empty gets an empty reply, which the program follows with a wait
+    // as long as the request's time-out: a short one from the moment the deletion waits.
+    service.setFault(Endpoints::deleteSpread, {LocalService::FaultKind::Hold, 0, 1});
+    testsupport::whenReady(
+        window, [&] { return service.held(Endpoints::deleteSpread) == 1; },
+        [&] {
+            window->testTimeoutSeconds = 1;
+            service.release();
+        });
     window->deleteSpread();
     EXPECT_EQ(messages.first(),
               QStringLiteral("This spread has existing comments! They will be lost after "
@@ -95,7 +103,9 @@ TEST_F(DeleteSpreadWindow, AnEmptyReplyRestoresTheSpread) {
     const AlbumPtr shown = showAlbum(3);
     const QList<qint64> ids = albumIds();
     selectCell(1);
-    service.setFault(Endpoints::deleteSpread, {LocalService::FaultKind::Silence, 3000});
+    // Silent for good, so only the time-out can end the wait.
+    service.setFault(Endpoints::deleteSpread, {LocalService::FaultKind::Silence, 0});
+    window->testTimeoutSeconds = 1;
     window->deleteSpread();
     EXPECT_EQ(messages, (QStringList{question(2), noConnection}));
     EXPECT_EQ(albumIds(), ids);
@@ -109,12 +119,16 @@ TEST_F(DeleteSpreadWindow, OneDeletionAtATime) {
     const AlbumPtr shown = showAlbum(3);
     const QList<qint64> ids = albumIds();
     selectCell(0);
-    service.setFault(Endpoints::deleteSpread, {LocalService::FaultKind::Delay, 500});
+    // The first deletion's request waits at the service until the second one has been tried.
+    service.setFault(Endpoints::deleteSpread, {LocalService::FaultKind::Hold, 0, 1});
     int beepsDuringFirst = -1;
-    QTimer::singleShot(150, window, [&] {
-        window->deleteSpread();
-        beepsDuringFirst = beeps;
-    });
+    testsupport::whenReady(
+        window, [&] { return service.held(Endpoints::deleteSpread) == 1; },
+        [&] {
+            window->deleteSpread();
+            beepsDuringFirst = beeps;
+            service.release();
+        });
     window->deleteSpread();
     EXPECT_EQ(beepsDuringFirst, 1);
     EXPECT_EQ(messages, QStringList{question(1)}) << "the second deletion asked nothing";

@@ -1,9 +1,7 @@
 // Album-side requests that wait with the event loop running, while the user picks another album,
 // signs out or ticks the approval box again.
-#include <algorithm>
 #include <functional>
 
-#include <QTimer>
 #include <QtTest/QTest>
 
 #include "endpoints.h"
@@ -15,16 +13,16 @@
 namespace {
 class WindowReentrancy;
 
-/// One re-entrancy case: the page it starts from, a request made slow, a blocking call that
-/// waits on it, something the user does meanwhile, and what must hold once everything has settled.
+/// One re-entrancy case: the page it starts from, a fault on a path (a Hold of `count` requests
+/// keeps them at the service until the user has acted), a blocking call that waits on it,
+/// something the user does meanwhile, and what must hold once everything has settled.
 struct ReentryCase {
     const char* name;
     std::function<void(WindowReentrancy&)> prepare; ///< may be empty
     const char* slowPath;
     LocalService::Fault fault;
     std::function<void(WindowReentrancy&)> blockingCall;
-    int interruptAfterMs; ///< < 0: nothing happens meanwhile
-    std::function<void(WindowReentrancy&)> interrupt;
+    std::function<void(WindowReentrancy&)> interrupt; ///< empty: nothing happens meanwhile
     std::function<void(WindowReentrancy&)> check;
 };
 
@@ -62,8 +60,12 @@ public:
 
     int indexOf(long long id) const { return int(window->userAlbums.indexOf(album(id))); }
 
-    bool settle(int timeoutMs = 15000) {
-        return testsupport::waitUntil([&] { return !window->Loading(); }, timeoutMs);
+    bool settle() {
+        return testsupport::waitUntil([&] { return !window->Loading(); });
+    }
+
+    std::string secondPicturePath(long long albumId) const {
+        return picturePath(albumId, service.spreadsOf(albumId)[1].id);
     }
 
     /// Shows the album with all its spreads loaded, before any fault is set.
@@ -73,7 +75,7 @@ public:
         ASSERT_TRUE(settle());
         // The approval read answers on its own time; it must not land in the middle of a case.
         ASSERT_TRUE(testsupport::waitUntil(
-            [&] { return window->SocketGetApproval->lastOutcome() != HTTPCoreSocket::Outcome::None; }, 5000));
+            [&] { return window->SocketGetApproval->lastOutcome() != HTTPCoreSocket::Outcome::None; }));
     }
 
     long long oneSpreadId = 0;
@@ -82,23 +84,30 @@ public:
 
 const ReentryCase reentryCases[] = {
     {"AlbumPickedWhileTheFirstSpreadsCommentsLoad",
-     // The picked album's second picture comes late, so its load is still under way when the
-     // first album's cell handler gives up on its comments (the 2 s request timeout).
+     // The picked album's second picture is held until the end, so its load is still under way
+     // when the first album's cell handler gets its comments and returns.
      [](WindowReentrancy& t) {
-         const auto second = t.service.spreadsOf(t.threeSpreadsId)[1];
-         t.service.setFault(t.picturePath(t.threeSpreadsId, second.id),
-                            {LocalService::FaultKind::Delay, 4000, 0});
+         t.service.setFault(t.secondPicturePath(t.threeSpreadsId), {LocalService::FaultKind::Hold, 0, 0});
      },
      Endpoints::comments,
      // The load's own fetch and the first cell's; the pick lands while the cell's one waits, after
-     // the load timer's first tick (700 ms).
-     {LocalService::FaultKind::Delay, 1500, 2},
+     // the load timer's first tick.
+     {LocalService::FaultKind::Hold, 0, 2},
      [](WindowReentrancy& t) {
+         // The pick cuts the first cell's fetch short, and the program waits out the request's
+         // time-out after an empty reply: once the spread list is on its way, a short one.
+         testsupport::whenReady(
+             t.window, [&t] { return !t.service.requestsTo(Endpoints::spreads).empty(); },
+             [&t] { t.window->testTimeoutSeconds = 1; });
          t.window->currentAlbum = t.album(t.oneSpreadId);
          t.window->loadAlbum();
      },
-     1000,
-     [](WindowReentrancy& t) { t.window->selectAlbum(t.indexOf(t.threeSpreadsId)); },
+     [](WindowReentrancy& t) {
+         t.window->testTimeoutSeconds = testsupport::hangSeconds;
+         t.window->selectAlbum(t.indexOf(t.threeSpreadsId));
+         EXPECT_TRUE(testsupport::waitUntil(
+             [&] { return t.service.held(t.secondPicturePath(t.threeSpreadsId)) == 1; }));
+     },
      [](WindowReentrancy& t) {
          EXPECT_EQ(t.window->currentAlbum, t.album(t.threeSpreadsId));
          const auto stored = t.service.spreadsOf(t.threeSpreadsId);
@@ -110,9 +119,8 @@ const ReentryCase reentryCases[] = {
     {"SignedOutWhileTheAlbumListLoads",
      nullptr,
      Endpoints::albums,
-     {LocalService::FaultKind::Delay, 1000, 0},
+     {LocalService::FaultKind::Hold, 0, 1},
      [](WindowReentrancy& t) { t.window->LoadUser(); },
-     300,
      [](WindowReentrancy& t) { t.window->Logoff(); },
      [](WindowReentrancy& t) {
          EXPECT_FALSE(t.window->isLoggedInUser);
@@ -126,7 +134,6 @@ const ReentryCase reentryCases[] = {
      Endpoints::albums,
      {LocalService::FaultKind::ServerError, 0, 0},
      [](WindowReentrancy& t) { t.window->loadAlbums(); },
-     -1,
      nullptr,
      [](WindowReentrancy& t) {
          EXPECT_EQ(t.messages, QStringList{"Error loading comments."});
@@ -141,9 +148,8 @@ const ReentryCase reentryCases[] = {
          t.window->QzRadioBox1->setState(false);
      },
      Endpoints::approveAlbum,
-     {LocalService::FaultKind::Delay, 1000, 0},
+     {LocalService::FaultKind::Hold, 0, 1},
      [](WindowReentrancy& t) { QTest::mouseClick(t.window->QzRadioBox1, Qt::LeftButton); },
-     300,
      [](WindowReentrancy& t) { QTest::mouseClick(t.window->QzRadioBox1, Qt::LeftButton); },
      [](WindowReentrancy& t) {
          EXPECT_EQ(t.service.requestsTo(Endpoints::approveAlbum).size(), 1u) << "the second tick is ignored";
@@ -155,18 +161,26 @@ const ReentryCase reentryCases[] = {
 
 TEST_P(WindowReentrancy, SettlesOnWhatTheUserDidLast) {
     const ReentryCase& c = GetParam();
-    window->testTimeoutSeconds = 2;
     if (c.prepare)
         c.prepare(*this);
     if (HasFatalFailure())
         return;
     service.setFault(c.slowPath, c.fault);
     service.clearRequests();
-    if (c.interruptAfterMs >= 0)
-        QTimer::singleShot(c.interruptAfterMs, window, [&] { c.interrupt(*this); });
+    // The user acts once every held request waits at the service; then they get their replies.
+    bool interrupted = !c.interrupt;
+    if (c.interrupt)
+        testsupport::whenReady(
+            window, [&] { return service.held(c.slowPath) == c.fault.count; },
+            [&] {
+                c.interrupt(*this);
+                interrupted = true;
+                service.release(c.slowPath);
+            });
     c.blockingCall(*this);
-    // Let the interrupt and every load it started run their course.
-    testsupport::waitUntil([] { return false; }, std::max(c.interruptAfterMs, 0) + 200);
+    // Back at the outermost event loop, every handler the interrupt came into has returned.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return interrupted; }));
+    service.release();
     ASSERT_TRUE(settle());
     c.check(*this);
 }

@@ -1,6 +1,6 @@
 // Spread changes whose reply comes back after another album was picked, or the same one loaded again,
 // and changes tried while another one waits.
-#include <QTimer>
+#include <functional>
 
 #include "endpoints.h"
 #include "qzprogressbar.h"
@@ -29,12 +29,8 @@ QString deletionQuestion(int number) {
 
 class SpreadReentrancy : public SpreadWindowTest {
 protected:
-    static constexpr int slowReplyMs = 1500;
-
     void SetUp() override {
         SpreadWindowTest::SetUp();
-        // Room for a whole album load to finish inside the slow reply.
-        window->testTimeoutSeconds = 5;
         showTwoAlbums();
     }
 
@@ -81,6 +77,19 @@ protected:
         return {};
     }
 
+    /// Holds the first request to op's slow path at the service; once it waits there, runs meanwhile
+    /// and then lets the request go on to its reply.
+    void whileItWaits(Op op, std::function<void()> meanwhile) {
+        const char* path = slowPathOf(op);
+        service.setFault(path, {LocalService::FaultKind::Hold, 0, 1});
+        testsupport::whenReady(
+            window, [this, path] { return service.held(path) == 1; },
+            [this, meanwhile = std::move(meanwhile)] {
+                meanwhile();
+                service.release();
+            });
+    }
+
     /// The album on show is fully in memory and in the strip, and no load runs.
     bool settled() const {
         return window->currentAlbum && !window->Loading() && !window->currentAlbum->spreads.isEmpty() &&
@@ -113,15 +122,14 @@ TEST_F(SpreadReentrancy, AChangeFinishesOnItsOwnAlbumWhateverIsPickedWhileItWait
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         showTwoAlbums();
-        service.setFault(slowPathOf(c.op), {LocalService::FaultKind::Delay, slowReplyMs});
         const AlbumPtr picked = window->userAlbums[c.pick];
-        QTimer::singleShot(50, window, [&] {
+        whileItWaits(c.op, [&] {
             window->selectAlbum(c.pick);
             // The load finishes before the reply, so the change comes back to a complete page.
-            EXPECT_TRUE(testsupport::waitUntil([&] { return settled(); }, slowReplyMs));
+            EXPECT_TRUE(testsupport::waitUntil([&] { return settled(); }));
         });
         const QList<qint64> expected = start(c.op);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return settled(); }, 15000));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return settled(); }));
 
         EXPECT_EQ(serviceIds(first->albumid), expected);
         EXPECT_EQ(serviceOrders(first->albumid), oneTo(int(expected.size())));
@@ -156,10 +164,9 @@ TEST_F(SpreadReentrancy, AChangeFinishesOnItsOwnAlbumWhateverIsPickedWhileItWait
 }
 
 TEST_F(SpreadReentrancy, StripChangesWhileADeletionWaitsOnlyBeep) {
-    service.setFault(Endpoints::deleteSpread, {LocalService::FaultKind::Delay, 500});
     const SpreadPtr dropped = newSpread(solid(800, 400));
     QList<bool> answers;
-    QTimer::singleShot(100, window, [&] {
+    whileItWaits(Op::Delete, [&] {
         answers << window->ImageBrowser1->spreadInserted(0, dropped)
                 << window->ImageBrowser1->spreadReplaced(0, first->spreads[0])
                 << window->ImageBrowser1->spreadReordered(0, 1);
@@ -182,9 +189,8 @@ TEST_F(SpreadReentrancy, ADeletionWhileAStripChangeWaitsOnlyBeeps) {
     for (const Op op : {Op::Insert, Op::Move, Op::Replace}) {
         SCOPED_TRACE(slowPathOf(op));
         showTwoAlbums();
-        service.setFault(slowPathOf(op), {LocalService::FaultKind::Delay, 500});
         selectCell(2);
-        QTimer::singleShot(100, window, [&] { window->deleteSpread(); });
+        whileItWaits(op, [&] { window->deleteSpread(); });
         const QList<qint64> expected = start(op);
         EXPECT_EQ(beeps, 1);
         EXPECT_TRUE(messages.isEmpty()) << "nothing was asked";

@@ -31,7 +31,7 @@ TEST_F(WindowSignIn, OpenWithAStoredSignInLoadsTheFirstAlbum) {
     EXPECT_FALSE(window->Canvas1->isVisible());
     const qsizetype spreads = qsizetype(service.spreadsOf(stored.front().id).size());
     EXPECT_TRUE(testsupport::waitUntil(
-        [&] { return !window->Loading() && window->ImageBrowser1->cells.size() == spreads; }, 15000));
+        [&] { return !window->Loading() && window->ImageBrowser1->cells.size() == spreads; }));
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -64,6 +64,7 @@ TEST_F(WindowSignIn, SignedInAlreadyAsksNothing) {
 }
 
 TEST_F(WindowSignIn, SilentServiceGivesThePlainAlertWithNothingAfterIt) {
+    // The silence lasts for good, so the short time-out is sure to end it.
     window->testTimeoutSeconds = 1;
     service.setFault(Endpoints::signIn, {LocalService::FaultKind::Silence, 0, 0});
     window->userEmail = LocalService::sampleEmail;

@@ -6,14 +6,13 @@
 #include "imagebrowser.h"
 #include "windowfixture.h"
 
-/// The main window, signed in, with short request timeouts and an album put on the page as a
-/// finished album load leaves it: the album current, its spreads in the strip.
+/// The main window, signed in, with an album put on the page as a finished album load leaves it:
+/// the album current, its spreads in the strip.
 class SpreadWindowTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
         ASSERT_TRUE(signIn());
-        window->testTimeoutSeconds = 1;
     }
 
     AlbumPtr showAlbum(int count, int width = 800, int height = 400) {

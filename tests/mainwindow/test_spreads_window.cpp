@@ -88,7 +88,10 @@ TEST_F(SpreadWindow, AFailedUploadTakesTheSpreadOutAgain) {
         messages.clear();
         service.clearFaults();
         if (c.fault != LocalService::FaultKind::None)
-            service.setFault(Endpoints::addSpread, {c.fault, 3000});
+            service.setFault(Endpoints::addSpread, {c.fault, 0});
+        // A silence lasts for good, so the short time-out is sure to end it.
+        window->testTimeoutSeconds =
+            c.fault == LocalService::FaultKind::Silence ? 1 : testsupport::hangSeconds;
         window->userId = c.foreignAdmin ? admin + 1000 : admin;
         EXPECT_FALSE(window->ImageBrowser1->spreadInserted(1, newSpread(solid(800, 400)))) << c.name;
         ASSERT_EQ(messages.size(), 2) << c.name;
@@ -110,7 +113,7 @@ TEST_F(SpreadWindow, AnUploadWhoseRenumberFailedReloadsTheAlbum) {
     EXPECT_FALSE(window->addSpread(0, added));
     EXPECT_EQ(messages, (QStringList{unableToReorder, unableToMove}));
     ASSERT_GT(added->id, 0) << "the service holds the picture";
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !window->Loading(); }, 15000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !window->Loading(); }));
     ASSERT_TRUE(window->currentAlbum);
     EXPECT_EQ(albumIds(), serviceIds(shown->albumid));
     EXPECT_TRUE(albumIds().contains(added->id));

@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QTest>
-#include <QTimer>
 
 #include "endpoints.h"
 #include "globals.h"
@@ -24,11 +23,6 @@ constexpr const char* refused = "Error updating Velbo : Sorry the admin email an
 
 class SignInWindow : public WindowTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        window->testTimeoutSeconds = 1;
-    }
-
     /// A sign-in window over the main window, as the openers make it.
     QPointer<WindowSettings> openWindow(const QString& email = {}, const QString& password = {}) {
         return WindowSettings::open(window, email, password);
@@ -158,12 +152,16 @@ TEST_F(SignInWindow, CancelClosesAndChangesNothing) {
 }
 
 TEST_F(SignInWindow, CancelDuringTheSignInKeepsTheSignIn) {
-    service.setFault(Endpoints::signIn, {LocalService::FaultKind::Delay, 300, 1});
+    // Cancel is clicked while the sign-in waits at the service; then the reply comes.
+    service.setFault(Endpoints::signIn, {LocalService::FaultKind::Hold, 0, 1});
     QPointer<WindowSettings> settings = openWindow(LocalService::sampleEmail, LocalService::samplePassword);
-    QTimer::singleShot(100, settings, [&settings] {
-        QTest::mouseClick(settings->QzButtonCancel, Qt::LeftButton);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    });
+    testsupport::whenReady(
+        settings, [this] { return service.held(Endpoints::signIn) == 1; },
+        [this, &settings] {
+            QTest::mouseClick(settings->QzButtonCancel, Qt::LeftButton);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            service.release();
+        });
     QTest::mouseClick(settings->QzButton1, Qt::LeftButton);
     EXPECT_TRUE(closed(settings));
     EXPECT_TRUE(window->isLoggedInUser);
@@ -198,6 +196,9 @@ TEST_P(SignInWindowReset, ShowsTheReplysMessageAndCloses) {
     if (email == QStringLiteral("client"))
         email = QString::fromStdString(service.albumsOf(LocalService::sampleEmail).front().clientEmail);
     service.setFault(resetPath, {c.fault, 0, 1});
+    // A silence lasts for good, so the short time-out is sure to end it.
+    if (c.fault == LocalService::FaultKind::Silence)
+        window->testTimeoutSeconds = 1;
     QPointer<WindowSettings> settings = openWindow(email);
     QTest::mouseClick(settings->Label3, Qt::LeftButton);
 
@@ -224,14 +225,18 @@ INSTANTIATE_TEST_SUITE_P(
                   LocalService::FaultKind::ServerError}));
 
 TEST_F(SignInWindow, ResetShowsTheWheelAndDisablesTheLabelWhileItWaits) {
-    service.setFault(resetPath, {LocalService::FaultKind::Delay, 300, 1});
+    // The window is looked at while the reset waits at the service; then the reply comes.
+    service.setFault(resetPath, {LocalService::FaultKind::Hold, 0, 1});
     QPointer<WindowSettings> settings = openWindow(QStringLiteral("nobody@velbo.test"));
     bool wheelShown = false;
     bool labelDisabled = false;
-    QTimer::singleShot(100, settings, [&] {
-        wheelShown = settings->ProgressWheel1->isVisible();
-        labelDisabled = !settings->Label3->isEnabled();
-    });
+    testsupport::whenReady(
+        settings, [this] { return service.held(resetPath) == 1; },
+        [&] {
+            wheelShown = settings->ProgressWheel1->isVisible();
+            labelDisabled = !settings->Label3->isEnabled();
+            service.release();
+        });
     EXPECT_FALSE(settings->ProgressWheel1->isVisible());
     QTest::mouseClick(settings->Label3, Qt::LeftButton);
     EXPECT_TRUE(wheelShown);

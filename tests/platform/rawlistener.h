@@ -18,6 +18,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "testsupport.h"
+
 namespace testnet {
 
 /// One accepted connection, handed to the listener's script after the request has been read.
@@ -138,7 +140,7 @@ private:
     QByteArray readRequest(int fd) const {
         QByteArray data;
         qsizetype wanted = -1;
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::hangMs);
         while (!m_stopping && std::chrono::steady_clock::now() < giveUp) {
             if (wanted < 0) {
                 const qsizetype headerEnd = data.indexOf("\r\n\r\n");

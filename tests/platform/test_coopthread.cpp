@@ -131,7 +131,7 @@ TEST(CoopThread, FiberProgressesWhileMainThreadSitsInAWaitLoop) {
 
     QElapsedTimer clock;
     clock.start();
-    while (thread.state() != CoopThread::State::NotRunning && clock.elapsed() < 5000)
+    while (thread.state() != CoopThread::State::NotRunning && clock.elapsed() < testsupport::hangMs)
         waitPass(true);
 
     EXPECT_EQ(progress.size(), 20u);
@@ -150,7 +150,11 @@ TEST(CoopThread, FiberWaitLoopLetsTheMainThreadDeliverItsEvents) {
             waitPass(true);
         }
     };
-    QTimer::singleShot(20, [&] { replyArrived = true; });
+    // The reply comes from a main-thread timer once the thread is seen waiting, not after a guessed
+    // delay that a busy machine could outlast before the thread's first pass.
+    QTimer reply;
+    QObject::connect(&reply, &QTimer::timeout, [&] { replyArrived = passes > 1; });
+    reply.start(1);
     thread.run();
     ASSERT_TRUE(testsupport::waitUntil([&] { return thread.state() == CoopThread::State::NotRunning; }));
     EXPECT_GT(passes, 1);
@@ -160,9 +164,11 @@ TEST(CoopThread, LetEventsRunGivesSlicesOnTheMainThreadAndYieldsOnAFiber) {
     int loops = 0;
     int fiberCallsReturned = 0;
     CoopThread thread;
+    // Would block the main thread for a minute a call if it did not yield.
+    constexpr int kFiberWaitMs = 60'000;
     thread.Run = [&] {
         for (; loops < 5; ++loops) {
-            letEventsRun(1000); // would block the main thread for a second if it did not yield
+            letEventsRun(kFiberWaitMs);
             ++fiberCallsReturned;
         }
     };
@@ -171,7 +177,9 @@ TEST(CoopThread, LetEventsRunGivesSlicesOnTheMainThreadAndYieldsOnAFiber) {
     clock.start();
     letEventsRun(50);
     EXPECT_GE(clock.elapsed(), 50);
-    EXPECT_LT(clock.elapsed(), 2500) << "the thread's letEventsRun blocked the main thread";
+    while (thread.state() != CoopThread::State::NotRunning && clock.elapsed() < testsupport::slackMs)
+        letEventsRun(10);
+    EXPECT_LT(clock.elapsed(), testsupport::slackMs) << "the thread's letEventsRun blocked the main thread";
     EXPECT_EQ(thread.state(), CoopThread::State::NotRunning);
     EXPECT_EQ(fiberCallsReturned, 5);
 }
@@ -237,12 +245,14 @@ TEST(CoopThread, FailureInTheBodyReachesTheApplicationWhileTheMainThreadWaits) {
          [](const auto& done) {
              QElapsedTimer clock;
              clock.start();
-             while (!done() && clock.elapsed() < 5000)
+             while (!done() && clock.elapsed() < testsupport::hangMs)
                  waitPass(true);
          }},
         {"letEventsRun",
          [](const auto& done) {
-             for (int i = 0; i < 500 && !done(); ++i)
+             QElapsedTimer clock;
+             clock.start();
+             while (!done() && clock.elapsed() < testsupport::hangMs)
                  letEventsRun(10);
          }},
     };

@@ -7,6 +7,7 @@
 
 #include "downloadclient.h"
 #include "rawlistener.h"
+#include "testsupport.h"
 
 namespace {
 using testnet::Connection;
@@ -105,7 +106,7 @@ TEST(DownloadClient, SilentServerEndsAtTheLowSpeedLimit) {
     EXPECT_TRUE(client.outputData().isEmpty());
     EXPECT_FALSE(client.errorText().isEmpty());
     EXPECT_GT(clock.elapsed(), 800);
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), 1000 + testsupport::slackMs);
 }
 
 } // namespace

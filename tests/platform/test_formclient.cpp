@@ -1,6 +1,7 @@
 // The blocking form POST: bytes on the wire, reply collection, inactivity timeout, yielding,
 // close, re-entrant posts, and the empty-reply wait.
 #include <algorithm>
+#include <atomic>
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -18,6 +19,9 @@ using testnet::okReply;
 using testnet::RawListener;
 
 const char kReplyHeadersWithoutLength[] = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n";
+// Posts whose time-out is not what a test is about wait this long: only a hang reaches it.
+constexpr int kNoTimeout = testsupport::hangSeconds;
+constexpr double kSlackSeconds = testsupport::slackMs / 1000.0;
 
 double secondsSince(const QElapsedTimer& clock) {
     return double(clock.elapsed()) / 1000.0;
@@ -37,18 +41,19 @@ Form oneField(const QString& key, const QString& value) {
     return form;
 }
 
-/// Counts the ticks of a fast repeating timer on the main thread while it lives.
+/// Counts the passes of the main thread's event loop while it lives: a zero timer ticks on every
+/// pass. A listener's thread may read the count.
 class TickCounter {
 public:
     TickCounter() {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { ++m_ticks; });
-        m_timer.start(20);
+        m_timer.start(0);
     }
     int ticks() const { return m_ticks; }
 
 private:
     QTimer m_timer;
-    int m_ticks = 0;
+    std::atomic<int> m_ticks = 0;
 };
 
 TEST(FormClientWire, WritesTheRequestLineHeadersAndBodyExactly) {
@@ -59,7 +64,7 @@ TEST(FormClientWire, WritesTheRequestLineHeadersAndBodyExactly) {
     FormClient client;
     client.setFormData(form);
 
-    ASSERT_EQ(client.post(server.url("/crm_scripts/velbo/velbogetadminid.php"), 5), "done");
+    ASSERT_EQ(client.post(server.url("/crm_scripts/velbo/velbogetadminid.php"), kNoTimeout), "done");
 
     const QByteArray body = "adminemail=anna.smith@example.com&adminpasscode=p%25ss+w%2Drd";
     const QByteArray expected = "POST /crm_scripts/velbo/velbogetadminid.php HTTP/1.0\r\n"
@@ -86,7 +91,7 @@ TEST_P(FormClientWireBody, SendsTheEncodedValueWithItsLength) {
     RawListener server([](const Connection& c, const QByteArray&) { c.send(okReply("ok")); });
     FormClient client;
     client.setFormData(oneField("comment", GetParam().value));
-    ASSERT_EQ(client.post(server.url(), 5), "ok");
+    ASSERT_EQ(client.post(server.url(), kNoTimeout), "ok");
 
     const QByteArray request = server.lastRequest();
     const QByteArray body = "comment=" + GetParam().encoded;
@@ -122,7 +127,7 @@ TEST_P(FormClientUrl, TakesThePathAsWritten) {
     RawListener server([](const Connection& c, const QByteArray&) { c.send(okReply("ok")); });
     FormClient client;
     client.setFormData(oneField("a", "1"));
-    ASSERT_EQ(client.post(server.url(GetParam().path), 5), "ok");
+    ASSERT_EQ(client.post(server.url(GetParam().path), kNoTimeout), "ok");
     EXPECT_TRUE(server.lastRequest().startsWith(GetParam().requestLine + "\r\n"))
         << server.lastRequest().constData();
 }
@@ -161,7 +166,7 @@ const ReplyCase kReplyCases[] = {
          c.send(okReply("completed") + "trailing junk");
          c.holdOpen();
      },
-     2, "completed", false},
+     kNoTimeout, "completed", false},
     {"UntilCloseWithoutLength",
      [](const Connection& c, const QByteArray&) {
          c.send(kReplyHeadersWithoutLength);
@@ -169,18 +174,19 @@ const ReplyCase kReplyCases[] = {
          c.pause(100);
          c.send(" second");
      },
-     5, "<<endder>>first second", false},
+     kNoTimeout, "<<endder>>first second", false},
     {"BytesUnconverted",
      [](const Connection& c, const QByteArray&) { c.send(okReply(QByteArray("\xff\xfe\x00 caf\xe9", 8))); },
-     5, QByteArray("\xff\xfe\x00 caf\xe9", 8), false},
+     kNoTimeout, QByteArray("\xff\xfe\x00 caf\xe9", 8), false},
     {"ErrorPageBodyIsTheReply",
      [](const Connection& c, const QByteArray&) {
          c.send("HTTP/1.0 500 Internal Server Error\r\nContent-Length: 13\r\n\r\n<h1>oops</h1>");
      },
-     5, "<h1>oops</h1>", false},
+     kNoTimeout, "<h1>oops</h1>", false},
     {"HeadersWithoutBody",
      [](const Connection& c, const QByteArray&) { c.send("HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n"); },
-     5, "", false},
+     kNoTimeout, "", false},
+    // The server stays silent for good, so only the time-out can end the post.
     {"PartialBodyOnTimeout",
      [](const Connection& c, const QByteArray&) {
          c.send("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\npart");
@@ -201,30 +207,43 @@ TEST(FormClientTimeout, SilentServerGivesEmptyReplyAfterTheTimeout) {
     EXPECT_EQ(client.post(server.url(), 1), "");
     EXPECT_TRUE(client.timedOut());
     EXPECT_GT(secondsSince(clock), 0.8);
-    EXPECT_LT(secondsSince(clock), 5.0);
+    EXPECT_LT(secondsSince(clock), 1.0 + kSlackSeconds);
 }
 
 TEST(FormClientTimeout, SlowReplyThatKeepsArrivingIsNotCutOff) {
-    RawListener server([](const Connection& c, const QByteArray&) {
+    // Pieces a hundredth of the time-out apart, for one and a half time-outs: a deadline that did
+    // not move would cut the reply, and no scheduling delay comes near the time-out between two.
+    constexpr int kTimeoutSeconds = 2;
+    constexpr int kGapMs = kTimeoutSeconds * 1000 / 100;
+    std::atomic<int> sent = 0;
+    RawListener server([&sent](const Connection& c, const QByteArray&) {
         c.send(kReplyHeadersWithoutLength);
-        for (char piece = 'a'; piece < 'g'; ++piece) {
-            c.pause(500);
-            c.send(QByteArray(1, piece));
+        QElapsedTimer sending;
+        sending.start();
+        while (sending.elapsed() < kTimeoutSeconds * 1500 && c.pause(kGapMs)) {
+            c.send(QByteArray(1, char('a' + sent % 26)));
+            ++sent;
         }
     });
     FormClient client;
     client.setFormData(oneField("a", "1"));
-    EXPECT_EQ(client.post(server.url(), 1), "abcdef");
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray reply = client.post(server.url(), kTimeoutSeconds);
     EXPECT_FALSE(client.timedOut());
+    EXPECT_GT(secondsSince(clock), kTimeoutSeconds * 1.5);
+    ASSERT_EQ(reply.size(), sent.load());
+    for (qsizetype i = 0; i < reply.size(); ++i)
+        ASSERT_EQ(reply[i], char('a' + i % 26)) << i;
 }
 
 TEST(FormClientTimeout, SendingTheRequestDoesNotCountAsActivity) {
-    // The server takes the upload slowly and never answers, so request bytes keep going out long
-    // after the timeout.
+    // The server takes the upload slowly and never answers, so request bytes keep going out for
+    // a minute or more after the timeout, beyond what socket buffers hold.
     RawListener server(
         [](const Connection& c, const QByteArray&) {
             while (c.pause(20))
-                c.drain(16 * 1024);
+                c.drain(4 * 1024);
         },
         RawListener::Reading::Skip);
     FormClient client;
@@ -233,7 +252,7 @@ TEST(FormClientTimeout, SendingTheRequestDoesNotCountAsActivity) {
     clock.start();
     EXPECT_EQ(client.post(server.url(), 1), "");
     EXPECT_TRUE(client.timedOut());
-    EXPECT_LT(secondsSince(clock), 5.0);
+    EXPECT_LT(secondsSince(clock), 1.0 + kSlackSeconds);
 }
 
 TEST(FormClientTimeout, RefusedConnectionGivesEmptyReplyWithoutWaiting) {
@@ -241,9 +260,10 @@ TEST(FormClientTimeout, RefusedConnectionGivesEmptyReplyWithoutWaiting) {
     client.setFormData(oneField("a", "1"));
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(client.post(QStringLiteral("http://127.0.0.1:%1/x.php").arg(testnet::closedPort()), 10), "");
+    EXPECT_EQ(client.post(QStringLiteral("http://127.0.0.1:%1/x.php").arg(testnet::closedPort()), kNoTimeout),
+              "");
     EXPECT_FALSE(client.timedOut());
-    EXPECT_LT(secondsSince(clock), 5.0);
+    EXPECT_LT(secondsSince(clock), kSlackSeconds);
 }
 
 struct YieldCase {
@@ -269,11 +289,21 @@ TEST_P(FormClientYield, TimersAndCooperativeThreadsRunOnlyWithYieldOn) {
             CoopThread::yieldNow();
         }
     };
+    // With yield on, the post ends once a tick has been followed by a fiber step; with it off,
+    // nothing runs and the time-out ends it.
+    const auto fiberRanAfterATick = [&] {
+        const auto firstTick = std::find(turns.begin(), turns.end(), 't');
+        return std::find(firstTick, turns.end(), 'f') != turns.end();
+    };
     QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { turns.push_back('t'); });
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        turns.push_back('t');
+        if (fiberRanAfterATick())
+            client.close();
+    });
     ticker.start(20);
     thread.run();
-    client.post(server.url(), 1);
+    client.post(server.url(), GetParam().yield ? kNoTimeout : 1);
     posting = false;
     ticker.stop();
 
@@ -281,10 +311,9 @@ TEST_P(FormClientYield, TimersAndCooperativeThreadsRunOnlyWithYieldOn) {
     EXPECT_EQ(count('t') > 0, GetParam().timerRuns) << count('t') << " ticks";
     EXPECT_EQ(count('f') > 0, GetParam().timerRuns) << count('f') << " fiber steps";
     if (GetParam().timerRuns) {
-        const auto firstTick = std::find(turns.begin(), turns.end(), 't');
-        EXPECT_NE(std::find(firstTick, turns.end(), 'f'), turns.end()) << "the fiber ran on after a tick";
+        EXPECT_TRUE(fiberRanAfterATick()) << "the fiber ran on after a tick";
     }
-    testsupport::waitUntil([&] { return thread.state() == CoopThread::State::NotRunning; }, 1000);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return thread.state() == CoopThread::State::NotRunning; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FormClientYield,
@@ -299,28 +328,31 @@ TEST(FormClientClose, AbortsThePostInFlightAndAllowsAnother) {
     QTimer::singleShot(200, [&client] { client.close(); });
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(client.post(silent.url(), 30), "");
+    EXPECT_EQ(client.post(silent.url(), kNoTimeout), "");
     EXPECT_FALSE(client.timedOut());
-    EXPECT_LT(secondsSince(clock), 5.0);
+    EXPECT_LT(secondsSince(clock), kSlackSeconds);
 
-    EXPECT_EQ(client.post(answering.url(), 5), "again");
+    EXPECT_EQ(client.post(answering.url(), kNoTimeout), "again");
 }
 
 TEST(FormClientReentrancy, NestedPostOnTheSameClientLeavesTheOuterOneIntact) {
-    RawListener slow([](const Connection& c, const QByteArray&) {
-        c.pause(1000);
+    RawListener quick([](const Connection& c, const QByteArray&) { c.send(okReply("inner reply")); });
+    // The outer reply comes only once the inner request is in, so the inner post always runs
+    // while the outer one waits.
+    RawListener slow([&quick](const Connection& c, const QByteArray&) {
+        while (quick.requests().empty() && c.pause(5)) {
+        }
         c.send(okReply("outer reply"));
     });
-    RawListener quick([](const Connection& c, const QByteArray&) { c.send(okReply("inner reply")); });
     FormClient client;
     client.setFormData(oneField("which", "outer"));
     std::vector<QByteArray> finished;
     QTimer::singleShot(100, [&] {
         client.setFormData(oneField("which", "inner"));
-        finished.push_back(client.post(quick.url(), 5));
+        finished.push_back(client.post(quick.url(), kNoTimeout));
     });
 
-    finished.push_back(client.post(slow.url(), 5));
+    finished.push_back(client.post(slow.url(), kNoTimeout));
 
     EXPECT_EQ(finished, (std::vector<QByteArray>{"inner reply", "outer reply"}));
     EXPECT_EQ(bodyOf(slow.lastRequest()), "which=outer");
@@ -328,8 +360,11 @@ TEST(FormClientReentrancy, NestedPostOnTheSameClientLeavesTheOuterOneIntact) {
 }
 
 TEST(FormClientCoop, PostOnACooperativeThreadLetsTheMainThreadRun) {
-    RawListener server([](const Connection& c, const QByteArray&) {
-        c.pause(300);
+    TickCounter counter;
+    // The reply waits for the main thread's event loop to have run while the fiber posts.
+    RawListener server([&counter](const Connection& c, const QByteArray&) {
+        while (counter.ticks() == 0 && c.pause(5)) {
+        }
         c.send(okReply("from fiber"));
     });
     FormClient client;
@@ -338,12 +373,11 @@ TEST(FormClientCoop, PostOnACooperativeThreadLetsTheMainThreadRun) {
     bool done = false;
     CoopThread thread;
     thread.Run = [&] {
-        reply = client.post(server.url(), 5);
+        reply = client.post(server.url(), kNoTimeout);
         done = true;
     };
-    TickCounter counter;
     thread.run();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return done; }, 5000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return done; }));
     EXPECT_EQ(reply, "from fiber");
     EXPECT_GT(counter.ticks(), 0);
 }
@@ -362,7 +396,7 @@ TEST_P(EmptyReplyWait, WaitsTheFullTimeAfterAnEmptyReply) {
     clock.start();
     emptyReplyWait({}, 1, GetParam().mode);
     EXPECT_GT(secondsSince(clock), 0.95);
-    EXPECT_LT(secondsSince(clock), 5.0);
+    EXPECT_LT(secondsSince(clock), 1.0 + kSlackSeconds);
     EXPECT_EQ(counter.ticks() > 0, GetParam().timerRuns) << counter.ticks() << " ticks";
 }
 
@@ -370,8 +404,8 @@ TEST_P(EmptyReplyWait, ReturnsAtOnceAfterAReply) {
     TickCounter counter;
     QElapsedTimer clock;
     clock.start();
-    emptyReplyWait("done", 1, GetParam().mode);
-    EXPECT_LT(secondsSince(clock), 0.5);
+    emptyReplyWait("done", kNoTimeout, GetParam().mode);
+    EXPECT_LT(secondsSince(clock), kSlackSeconds);
     EXPECT_EQ(counter.ticks(), 0);
 }
 

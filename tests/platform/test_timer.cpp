@@ -1,4 +1,5 @@
-// The timer wrapper's modes.
+// The timer wrapper's modes. A check that the timer stayed silent waits for a later timer to fire,
+// so it holds however late the event loop gets round to either.
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ TEST(Timer, SingleFiresOnceAndTurnsItselfOff) {
     timer.setMode(Timer::Mode::Single);
     ASSERT_TRUE(testsupport::waitUntil([&] { return fired.count() >= 1; }));
     EXPECT_EQ(timer.mode(), Timer::Mode::Off);
-    testsupport::waitUntil([] { return false; }, 50);
+    testsupport::waitPastTimers(50);
     EXPECT_EQ(fired.count(), 1);
 }
 
@@ -27,7 +28,7 @@ TEST(Timer, MultipleKeepsFiringUntilSwitchedOff) {
 
     timer.setMode(Timer::Mode::Off);
     const auto firedBeforeOff = fired.count();
-    testsupport::waitUntil([] { return false; }, 50);
+    testsupport::waitPastTimers(50);
     EXPECT_EQ(fired.count(), firedBeforeOff);
 }
 
@@ -50,7 +51,7 @@ TEST(Timer, NewPeriodCountsFromWhenItIsSet) {
     QSignalSpy fired(&timer, &Timer::Action);
     timer.setMode(Timer::Mode::Single);
     timer.setPeriod(60000);
-    testsupport::waitUntil([] { return false; }, 80);
+    testsupport::waitPastTimers(80);
     EXPECT_EQ(fired.count(), 0);
     EXPECT_EQ(timer.mode(), Timer::Mode::Single);
 }
@@ -59,6 +60,6 @@ TEST(Timer, OffTimerStaysSilentWhenThePeriodChanges) {
     Timer timer;
     QSignalSpy fired(&timer, &Timer::Action);
     timer.setPeriod(1);
-    testsupport::waitUntil([] { return false; }, 30);
+    testsupport::waitPastTimers(30);
     EXPECT_EQ(fired.count(), 0);
 }

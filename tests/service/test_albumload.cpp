@@ -214,13 +214,13 @@ TEST_F(SpreadRequests, StalledPictureEndsAtTheLowSpeedLimit) {
                              std::to_string(albumId) + "/" + std::to_string(spreadId) + ".jpg";
     service.setFault(path, {LocalService::FaultKind::Silence, 0, 0});
     PictureDownloadLimits limits;
-    limits.connectTimeoutSeconds = 1;
+    limits.connectTimeoutSeconds = testsupport::hangSeconds; // the connection is not what this is about
     limits.lowSpeedSeconds = 1;
     QElapsedTimer clock;
     clock.start();
     const SpreadPicture picture =
         downloadSpreadPicture(spreadPictureUrl(sampleAdminId(), albumId, spreadId), 0, 0, limits);
-    EXPECT_LT(secondsSince(clock), 5.0);
+    EXPECT_LT(secondsSince(clock), 1.0 + testsupport::slackMs / 1000.0);
     EXPECT_EQ(picture.size(), QSize(2048, 1024));
 }
 
@@ -247,7 +247,7 @@ TEST_F(SpreadRequests, PictureCutOffAfterItsHeaderBecomesThePlaceholder) {
                 connection.holdOpen();
         });
         PictureDownloadLimits limits;
-        limits.connectTimeoutSeconds = 1;
+        limits.connectTimeoutSeconds = testsupport::hangSeconds;
         limits.lowSpeedSeconds = 1;
         const SpreadPicture picture =
             downloadSpreadPicture(host.url(QStringLiteral("/1.jpg")), 1200, 600, limits);

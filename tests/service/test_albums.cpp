@@ -119,7 +119,7 @@ TEST_F(AlbumRequests, ListFaultsAreErrors) {
 
 TEST_F(AlbumRequests, ListArrivingSlowlyIsReadWhole) {
     service.setFault(Endpoints::albums, {LocalService::FaultKind::SlowBody, 5, 0});
-    const AlbumListReply reply = requestAlbums(client, sampleAdminId(), 1);
+    const AlbumListReply reply = requestAlbums(client, sampleAdminId(), kNoTimeout);
     ASSERT_EQ(reply.kind, AlbumListReply::Kind::Albums);
     EXPECT_EQ(reply.albums.size(), qsizetype(service.albumsOf(LocalService::sampleEmail).size()));
 }

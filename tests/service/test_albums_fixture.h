@@ -11,6 +11,7 @@
 
 #include "formclient.h"
 #include "localservice.h"
+#include "testsupport.h"
 
 /// A fresh local service that the service functions post to, and a request client.
 class AlbumServiceTest : public ::testing::Test {
@@ -42,6 +43,10 @@ protected:
     qint64 sampleAdminId() const { return service.adminIdOf(LocalService::sampleEmail); }
 
     static double secondsSince(const QElapsedTimer& clock) { return double(clock.elapsed()) / 1000.0; }
+    /// What a busy machine may add to a timed step, in seconds.
+    static constexpr double kSlackSeconds = testsupport::slackMs / 1000.0;
+    /// For requests whose time-out is not under test: only a hang reaches it.
+    static constexpr int kNoTimeout = testsupport::hangSeconds;
 
     QTemporaryDir data;
     LocalService service{data.path()};

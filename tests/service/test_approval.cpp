@@ -78,8 +78,8 @@ struct DoneRecorder {
             outcomes.push_back(socket.lastOutcome());
         });
     }
-    bool waitFor(int count, int timeoutMs = 5000) {
-        return testsupport::waitUntil([&] { return replies.size() >= count; }, timeoutMs);
+    bool waitFor(int count) {
+        return testsupport::waitUntil([&] { return replies.size() >= count; });
     }
     QStringList replies;
     std::vector<HTTPCoreSocket::Outcome> outcomes;
@@ -88,23 +88,28 @@ struct DoneRecorder {
 using ApprovalRead = AlbumServiceTest;
 
 TEST_F(ApprovalRead, DeliversTheServiceReplyOnce) {
+    // A limit that the reply never comes near, short enough to wait past it afterwards.
+    constexpr int kLimitSeconds = 5;
     const long long albumId = service.addSampleAlbum(LocalService::sampleEmail, "Pending", 2);
     HTTPCoreSocket socket;
     DoneRecorder done(socket);
     socket.SetFormData(approvalReadForm(albumId));
-    socket.post(approvalReadUrl(), 2);
+    QElapsedTimer clock;
+    clock.start();
+    socket.post(approvalReadUrl(), kLimitSeconds);
     ASSERT_TRUE(done.waitFor(1));
     EXPECT_TRUE(done.replies[0].startsWith(QStringLiteral("not approved<<endapproval>>")));
     EXPECT_EQ(done.outcomes[0], HTTPCoreSocket::Outcome::Reply);
     const auto requests = service.requestsTo(Endpoints::approval);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].body, "albumid=" + QByteArray::number(albumId));
-    testsupport::waitUntil([] { return false; }, 2300);
+    testsupport::runEventsFor(int(kLimitSeconds * 1000 + 500 - clock.elapsed()));
     EXPECT_EQ(done.replies.size(), 1) << "no second Done once the limit has passed";
 }
 
 TEST_F(ApprovalRead, SilenceTimesOutOnceAtTheLimit) {
-    service.setFault(Endpoints::approval, {LocalService::FaultKind::Silence, 2500, 0});
+    // The service holds its reply until the test lets it go, so only the limit can end the wait.
+    service.setFault(Endpoints::approval, {LocalService::FaultKind::Hold, 0, 0});
     HTTPCoreSocket socket;
     DoneRecorder done(socket);
     socket.SetFormData(approvalReadForm(31));
@@ -114,11 +119,12 @@ TEST_F(ApprovalRead, SilenceTimesOutOnceAtTheLimit) {
     ASSERT_TRUE(done.waitFor(1));
     const double seconds = double(clock.elapsed()) / 1000.0;
     EXPECT_GT(seconds, 1.0);
-    EXPECT_LT(seconds, 2.4); // below the silence of 2.5 s: the limit, not the server, ended it
+    EXPECT_LT(seconds, 1.0 + testsupport::slackMs / 1000.0);
     EXPECT_EQ(done.replies[0], "timed out");
     EXPECT_EQ(done.outcomes[0], HTTPCoreSocket::Outcome::TimedOut);
     EXPECT_FALSE(socket.waiting());
-    testsupport::waitUntil([] { return false; }, 2000);
+    service.release();
+    testsupport::runEventsFor(1000);
     EXPECT_EQ(done.replies.size(), 1) << "a reply after the time-out raises nothing";
 }
 
@@ -127,7 +133,7 @@ TEST_F(ApprovalRead, ErrorPageArrivesAsItsBody) {
     HTTPCoreSocket socket;
     DoneRecorder done(socket);
     socket.SetFormData(approvalReadForm(31));
-    socket.post(approvalReadUrl(), 2);
+    socket.post(approvalReadUrl(), testsupport::hangSeconds);
     ASSERT_TRUE(done.waitFor(1));
     EXPECT_TRUE(done.replies[0].contains(QStringLiteral("Internal Server Error")));
     EXPECT_EQ(done.outcomes[0], HTTPCoreSocket::Outcome::ErrorStatus);
@@ -139,7 +145,7 @@ TEST_F(ApprovalRead, SlowBodyIsDeliveredWhole) {
     HTTPCoreSocket socket;
     DoneRecorder done(socket);
     socket.SetFormData(approvalReadForm(albumId));
-    socket.post(approvalReadUrl(), 2);
+    socket.post(approvalReadUrl(), testsupport::hangSeconds);
     ASSERT_TRUE(done.waitFor(1));
     EXPECT_TRUE(done.replies[0].endsWith(QStringLiteral("<<endlogin>>")));
 }
@@ -147,11 +153,12 @@ TEST_F(ApprovalRead, SlowBodyIsDeliveredWhole) {
 TEST(HTTPCoreSocketRequests, RefusedConnectionIsOneFailure) {
     HTTPCoreSocket socket;
     DoneRecorder done(socket);
-    socket.post(QStringLiteral("http://127.0.0.1:9/crm_scripts/velbo/velbogetapproval.php"), 2);
+    socket.post(QStringLiteral("http://127.0.0.1:9/crm_scripts/velbo/velbogetapproval.php"),
+                testsupport::hangSeconds);
     ASSERT_TRUE(done.waitFor(1));
     EXPECT_EQ(done.outcomes[0], HTTPCoreSocket::Outcome::Failure);
     EXPECT_FALSE(done.replies[0].isEmpty());
-    testsupport::waitUntil([] { return false; }, 300);
+    testsupport::runEventsFor(300);
     EXPECT_EQ(done.replies.size(), 1);
 }
 
@@ -162,7 +169,7 @@ TEST(HTTPCoreSocketRequests, CredentialsDemandIsAuthRequired) {
     });
     HTTPCoreSocket socket;
     DoneRecorder done(socket);
-    socket.post(server.url(), 2);
+    socket.post(server.url(), testsupport::hangSeconds);
     ASSERT_TRUE(done.waitFor(1));
     EXPECT_EQ(done.replies[0], "Auth Required");
     EXPECT_EQ(done.outcomes[0], HTTPCoreSocket::Outcome::AuthRequired);
@@ -178,7 +185,7 @@ TEST(HTTPCoreSocketRequests, EncodesTheFormLikeTheClassicClient) {
     HTTPCoreSocket socket;
     DoneRecorder done(socket);
     socket.SetFormData(form);
-    socket.post(server.url(), 2);
+    socket.post(server.url(), testsupport::hangSeconds);
     ASSERT_TRUE(done.waitFor(1));
     const QByteArray request = server.lastRequest();
     EXPECT_EQ(request.mid(request.indexOf("\r\n\r\n") + 4), form.encoded());
@@ -192,7 +199,7 @@ TEST(HTTPCoreSocketRequests, ReplyThatIsNotUtf8IsStillDelivered) {
     });
     HTTPCoreSocket socket;
     DoneRecorder done(socket);
-    socket.post(server.url(), 2);
+    socket.post(server.url(), testsupport::hangSeconds);
     ASSERT_TRUE(done.waitFor(1));
     EXPECT_EQ(done.replies[0], QStringLiteral(u"caf\u00E9 approved"));
     EXPECT_EQ(decodeServiceText("caf\xC3\xA9"), QStringLiteral(u"caf\u00E9"));
@@ -200,19 +207,21 @@ TEST(HTTPCoreSocketRequests, ReplyThatIsNotUtf8IsStillDelivered) {
 
 TEST_F(ApprovalRead, NewerPostCancelsTheWaitingOneAndEachGetsOneDone) {
     const long long albumId = service.addSampleAlbum(LocalService::sampleEmail, "Second", 1);
-    service.setFault(Endpoints::approval, {LocalService::FaultKind::Delay, 1500, 1});
+    service.setFault(Endpoints::approval, {LocalService::FaultKind::Hold, 0, 1});
     HTTPCoreSocket socket;
     DoneRecorder done(socket);
     socket.SetFormData(approvalReadForm(31));
-    socket.post(approvalReadUrl(), 5);
-    testsupport::waitUntil([&] { return !service.requestsTo(Endpoints::approval).empty(); }, 2000);
+    socket.post(approvalReadUrl(), testsupport::hangSeconds);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return service.held(Endpoints::approval) == 1; }));
     socket.SetFormData(approvalReadForm(albumId));
-    socket.post(approvalReadUrl(), 5);
+    socket.post(approvalReadUrl(), testsupport::hangSeconds);
     ASSERT_TRUE(done.waitFor(2));
     EXPECT_EQ(done.outcomes[0], HTTPCoreSocket::Outcome::Cancelled);
     EXPECT_EQ(done.outcomes[1], HTTPCoreSocket::Outcome::Reply);
     EXPECT_TRUE(done.replies[1].contains(QStringLiteral("<<endapproval>>")));
-    testsupport::waitUntil([] { return false; }, 2000);
+    // The first request's reply, let go now, reaches nobody.
+    service.release();
+    testsupport::runEventsFor(1000);
     EXPECT_EQ(done.replies.size(), 2);
 }
 } // namespace

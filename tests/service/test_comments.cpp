@@ -82,7 +82,8 @@ TEST(CommentPostReply, RepliesMapToResults) {
     }
 }
 
-/// The cache rule with a fetch that counts its calls and answers what the test says.
+/// The cache rule with a fetch that counts its calls and answers what the test says. The rule
+/// judges freshness at one moment, taken once, so a slow machine cannot age a spread meanwhile.
 class CommentCache : public ::testing::Test {
 protected:
     CommentFetch fetch() {
@@ -90,7 +91,8 @@ protected:
         return answer;
     }
     QList<CommentPtr> load(bool force) {
-        return cachedComments(s, force, [this] { return fetch(); });
+        return cachedComments(
+            s, force, [this] { return fetch(); }, now);
     }
     static QList<CommentPtr> listOf(const QString& text) {
         auto entry = std::make_shared<comment>();
@@ -99,6 +101,7 @@ protected:
         return {entry};
     }
 
+    const double now = dateClockSeconds();
     spread s;
     CommentFetch answer = listOf(QStringLiteral("from the service"));
     int fetches = 0;
@@ -106,7 +109,7 @@ protected:
 
 TEST_F(CommentCache, AFreshSpreadKeepsItsListWithoutARequest) {
     s.comments = listOf(QStringLiteral("held"));
-    s.commentAGE = dateClockSeconds() - 30;
+    s.commentAGE = now - 30;
     const double age = s.commentAGE;
     const QList<CommentPtr> result = load(false);
     EXPECT_EQ(fetches, 0);
@@ -116,7 +119,6 @@ TEST_F(CommentCache, AFreshSpreadKeepsItsListWithoutARequest) {
 }
 
 TEST_F(CommentCache, StaleNeverFetchedOrForcedSpreadsAreFetched) {
-    const double now = dateClockSeconds();
     for (double age : {now - 60, now - 600, 0.0, -1.0}) {
         s.commentAGE = age;
         fetches = 0;
@@ -126,7 +128,7 @@ TEST_F(CommentCache, StaleNeverFetchedOrForcedSpreadsAreFetched) {
         EXPECT_EQ(result[0]->commentstr, "from the service");
         EXPECT_GE(s.commentAGE, now) << "a recognised reply makes the spread fresh";
     }
-    s.commentAGE = dateClockSeconds() - 1;
+    s.commentAGE = now - 1;
     fetches = 0;
     load(true);
     EXPECT_EQ(fetches, 1) << "force fetches a fresh spread";
@@ -150,14 +152,14 @@ TEST_F(CommentCache, ANeverFetchedSpreadGetsTheFailureListAndStaysUnfetched) {
 TEST_F(CommentCache, AFailedFetchKeepsTheCommentsOfASpreadFetchedBefore) {
     answer = std::nullopt;
     s.comments = listOf(QStringLiteral("held"));
-    s.commentAGE = dateClockSeconds() - 90;
+    s.commentAGE = now - 90;
     const double age = s.commentAGE;
     const QList<CommentPtr> stale = load(false);
     ASSERT_EQ(stale.size(), 1);
     EXPECT_EQ(stale[0]->commentstr, "held");
     EXPECT_EQ(s.commentAGE, age);
 
-    s.commentAGE = dateClockSeconds() - 5;
+    s.commentAGE = now - 5;
     const QList<CommentPtr> forced = load(true);
     ASSERT_EQ(forced.size(), 1);
     EXPECT_EQ(forced[0]->commentstr, "held");
@@ -171,7 +173,7 @@ TEST_F(CommentRequests, FetchSendsAlbumAndSpreadAndReadsTheStoredThread) {
     service.addCommentTo(ids[0], "C", "Can we swap these & <crop>?");
     service.addCommentTo(ids[0], "P", "Sure");
 
-    const CommentFetch fetched = requestComments(client, albumId, ids[0], 2);
+    const CommentFetch fetched = requestComments(client, albumId, ids[0], kNoTimeout);
     EXPECT_EQ(lastFormTo(Endpoints::comments),
               (Fields{{"albumid", std::to_string(albumId)}, {"spreadnumber", std::to_string(ids[0])}}));
     ASSERT_TRUE(fetched);
@@ -181,7 +183,7 @@ TEST_F(CommentRequests, FetchSendsAlbumAndSpreadAndReadsTheStoredThread) {
     EXPECT_TRUE(fetched->at(0)->date);
     EXPECT_EQ(fetched->at(1)->author, "P");
 
-    const CommentFetch none = requestComments(client, albumId, ids[1], 2);
+    const CommentFetch none = requestComments(client, albumId, ids[1], kNoTimeout);
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->isEmpty());
 }
@@ -190,7 +192,7 @@ TEST_F(CommentRequests, FaultsAreFailedFetches) {
     const long long albumId = addAlbum(1);
     const qint64 spreadId = spreadIds(albumId)[0];
     service.setFault(Endpoints::comments, {LocalService::FaultKind::ServerError});
-    EXPECT_FALSE(requestComments(client, albumId, spreadId, 2));
+    EXPECT_FALSE(requestComments(client, albumId, spreadId, kNoTimeout));
 
     service.setFault(Endpoints::comments, {LocalService::FaultKind::Silence});
     QElapsedTimer clock;
@@ -203,7 +205,7 @@ TEST_F(CommentRequests, PostSendsTheTextAsTypedAndTheServiceStoresIt) {
     const long long albumId = addAlbum(1);
     const qint64 spreadId = spreadIds(albumId)[0];
     const QString text = QStringLiteral("   a&b=c+d 100% ünï");
-    const CommentPostReply reply = requestInsertComment(client, albumId, spreadId, text, 2);
+    const CommentPostReply reply = requestInsertComment(client, albumId, spreadId, text, kNoTimeout);
     EXPECT_EQ(lastFormTo(Endpoints::insertComment), (Fields{{"albumid", std::to_string(albumId)},
                                                             {"spreadnumber", std::to_string(spreadId)},
                                                             {"author", "P"},
@@ -219,11 +221,12 @@ TEST_F(CommentRequests, PostSendsTheTextAsTypedAndTheServiceStoresIt) {
 TEST_F(CommentRequests, PostFailuresKeepWhatTheServiceSaid) {
     const long long albumId = addAlbum(1);
     const qint64 spreadId = spreadIds(albumId)[0];
-    EXPECT_EQ(requestInsertComment(client, albumId + 1000, spreadId, QStringLiteral("x"), 2).kind,
+    EXPECT_EQ(requestInsertComment(client, albumId + 1000, spreadId, QStringLiteral("x"), kNoTimeout).kind,
               CommentPostReply::Kind::BarePrefix);
 
     service.setFault(Endpoints::insertComment, {LocalService::FaultKind::ServerError});
-    const CommentPostReply page = requestInsertComment(client, albumId, spreadId, QStringLiteral("x"), 2);
+    const CommentPostReply page =
+        requestInsertComment(client, albumId, spreadId, QStringLiteral("x"), kNoTimeout);
     EXPECT_EQ(page.kind, CommentPostReply::Kind::Other);
     EXPECT_FALSE(page.reply.isEmpty());
 

@@ -40,7 +40,7 @@ TEST_F(DeleteRequest, SendsTheKeepListWithoutItsLastCommaAndTheServiceKeepsThose
     const long long albumId = addAlbum(4);
     const QList<qint64> ids = spreadIds(albumId);
     const QString keep = keepListFor(ids, ids, 1).value();
-    EXPECT_TRUE(requestDeleteSpreads(client, albumId, keep, adminId, 2));
+    EXPECT_TRUE(requestDeleteSpreads(client, albumId, keep, adminId, kNoTimeout));
     const QString sent = QStringLiteral("%1,%2,%3").arg(ids[0]).arg(ids[2]).arg(ids[3]);
     EXPECT_EQ(lastFormTo(Endpoints::deleteSpread), (Fields{{"albumid", std::to_string(albumId)},
                                                            {"spreadnumber", sent.toStdString()},
@@ -52,9 +52,9 @@ TEST_F(DeleteRequest, SendsTheKeepListWithoutItsLastCommaAndTheServiceKeepsThose
 TEST_F(DeleteRequest, OnlyOneTrailingCommaIsDropped) {
     const long long albumId = addAlbum(1);
     const qint64 id = spreadIds(albumId)[0];
-    requestDeleteSpreads(client, albumId, QString::number(id), adminId, 2);
+    requestDeleteSpreads(client, albumId, QString::number(id), adminId, kNoTimeout);
     EXPECT_EQ(lastFormTo(Endpoints::deleteSpread)[1].second, std::to_string(id));
-    requestDeleteSpreads(client, albumId, QString::number(id) + ",,", adminId, 2);
+    requestDeleteSpreads(client, albumId, QString::number(id) + ",,", adminId, kNoTimeout);
     EXPECT_EQ(lastFormTo(Endpoints::deleteSpread)[1].second, std::to_string(id) + ",");
 }
 

@@ -54,21 +54,22 @@ using PasswordResetService = AlbumServiceTest;
 
 TEST_F(PasswordResetService, PhotographerAddressGetsANewPasswordByMail) {
     // Letter case does not matter to the service's lookup.
-    EXPECT_EQ(requestPasswordReset(client, QStringLiteral("Photographer@Velbo.TEST"), 2),
+    EXPECT_EQ(requestPasswordReset(client, QStringLiteral("Photographer@Velbo.TEST"), kNoTimeout),
               PasswordResetReply::EmailSent);
     const auto mails = service.outbox();
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_EQ(mails[0].to, LocalService::sampleEmail);
 
     FormClient signInClient;
-    EXPECT_EQ(requestSignIn(signInClient, LocalService::sampleEmail, LocalService::samplePassword, 2).kind,
-              SignInReply::Kind::WrongCredentials);
+    EXPECT_EQ(
+        requestSignIn(signInClient, LocalService::sampleEmail, LocalService::samplePassword, kNoTimeout).kind,
+        SignInReply::Kind::WrongCredentials);
     const std::string& body = mails[0].body;
     const std::string marker = "password is ";
     const auto at = body.find(marker);
     ASSERT_NE(at, std::string::npos) << body;
     const QString newPassword = QString::fromStdString(body.substr(at + marker.size())).trimmed();
-    EXPECT_EQ(requestSignIn(signInClient, LocalService::sampleEmail, newPassword, 2).kind,
+    EXPECT_EQ(requestSignIn(signInClient, LocalService::sampleEmail, newPassword, kNoTimeout).kind,
               SignInReply::Kind::SignedIn);
 }
 
@@ -77,17 +78,18 @@ TEST_F(PasswordResetService, ClientAndUnknownAddressesChangeNothing) {
     ASSERT_FALSE(albums.empty());
     const QString clientEmail = QString::fromStdString(albums.front().clientEmail);
     ASSERT_FALSE(clientEmail.isEmpty());
-    EXPECT_EQ(requestPasswordReset(client, clientEmail, 2), PasswordResetReply::ClientEmail);
-    EXPECT_EQ(requestPasswordReset(client, QStringLiteral("nobody@velbo.test"), 2),
+    EXPECT_EQ(requestPasswordReset(client, clientEmail, kNoTimeout), PasswordResetReply::ClientEmail);
+    EXPECT_EQ(requestPasswordReset(client, QStringLiteral("nobody@velbo.test"), kNoTimeout),
               PasswordResetReply::EmailNotFound);
     EXPECT_TRUE(service.outbox().empty());
     FormClient signInClient;
-    EXPECT_EQ(requestSignIn(signInClient, LocalService::sampleEmail, LocalService::samplePassword, 2).kind,
-              SignInReply::Kind::SignedIn);
+    EXPECT_EQ(
+        requestSignIn(signInClient, LocalService::sampleEmail, LocalService::samplePassword, kNoTimeout).kind,
+        SignInReply::Kind::SignedIn);
 }
 
 TEST_F(PasswordResetService, SendsTheAddressAsTyped) {
-    requestPasswordReset(client, QStringLiteral("  a b@c.test "), 2);
+    requestPasswordReset(client, QStringLiteral("  a b@c.test "), kNoTimeout);
     EXPECT_EQ(lastFormTo(resetPath), (Fields{{"user_email", "  a b@c.test "}}));
 }
 
@@ -95,11 +97,19 @@ TEST_F(PasswordResetService, SilenceAndServerErrorsAskToTryLater) {
     service.setFault(resetPath, {LocalService::FaultKind::Silence, 0, 1});
     QElapsedTimer clock;
     clock.start();
+    // The service stays silent for good: only the inactivity timeout ends the wait.
     EXPECT_EQ(requestPasswordReset(client, LocalService::sampleEmail, 1), PasswordResetReply::TryLater);
-    // The inactivity timeout ends the wait, and no empty-reply wait follows it.
-    EXPECT_LT(secondsSince(clock), 1.9);
+    EXPECT_LT(secondsSince(clock), 1.0 + kSlackSeconds);
+    // No empty-reply wait follows an empty reply: a dropped connection ends it at once, however long
+    // the timeout.
+    service.setFault(resetPath, {LocalService::FaultKind::Drop, 0, 1});
+    clock.start();
+    EXPECT_EQ(requestPasswordReset(client, LocalService::sampleEmail, kNoTimeout),
+              PasswordResetReply::TryLater);
+    EXPECT_LT(secondsSince(clock), kSlackSeconds);
     service.setFault(resetPath, {LocalService::FaultKind::ServerError, 0, 1});
-    EXPECT_EQ(requestPasswordReset(client, LocalService::sampleEmail, 1), PasswordResetReply::TryLater);
+    EXPECT_EQ(requestPasswordReset(client, LocalService::sampleEmail, kNoTimeout),
+              PasswordResetReply::TryLater);
     EXPECT_TRUE(service.outbox().empty());
 }
 
@@ -109,7 +119,8 @@ TEST(PasswordResetWire, PostsToThePathWithItsTrailingQuestionMark) {
     });
     qputenv("VELBO_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1").arg(fakeService.port()).toUtf8());
     FormClient client;
-    EXPECT_EQ(requestPasswordReset(client, QStringLiteral("a@b.test"), 2), PasswordResetReply::EmailSent);
+    EXPECT_EQ(requestPasswordReset(client, QStringLiteral("a@b.test"), testsupport::hangSeconds),
+              PasswordResetReply::EmailSent);
     qputenv("VELBO_SERVICE_URL", "http://127.0.0.1:9");
     const QByteArray request = fakeService.lastRequest();
     EXPECT_TRUE(request.startsWith("POST /crm_scripts/velbo/velboForgotPWUpdatePW.php? HTTP/1.0\r\n"))

@@ -104,13 +104,13 @@ TEST_F(SignInService, SilenceGivesAnEmptyErrorAfterThePostAndTheWait) {
     EXPECT_EQ(reply.kind, SignInReply::Kind::Error);
     EXPECT_TRUE(reply.reply.isEmpty());
     EXPECT_GE(secondsSince(clock), 1.9);
-    EXPECT_LT(secondsSince(clock), 4.0);
+    EXPECT_LT(secondsSince(clock), 2.0 + kSlackSeconds) << "the wait is the request's own timeout";
 }
 
 TEST_F(SignInService, ServerErrorPageIsAnError) {
     service.setFault(Endpoints::signIn, {LocalService::FaultKind::ServerError, 0, 0});
     const SignInReply reply =
-        requestSignIn(client, LocalService::sampleEmail, LocalService::samplePassword, 1);
+        requestSignIn(client, LocalService::sampleEmail, LocalService::samplePassword, kNoTimeout);
     EXPECT_EQ(reply.kind, SignInReply::Kind::Error);
     EXPECT_TRUE(reply.reply.contains(QStringLiteral("Internal Server Error")));
 }

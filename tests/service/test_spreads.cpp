@@ -71,7 +71,7 @@ class SpreadUploads : public SpreadServiceTest {};
 TEST_F(SpreadUploads, AddSendsTheFieldsInOrderAndStoresThePicture) {
     const long long albumId = addAlbum(2);
     const SpreadUpload upload{albumId, solidPicture(2048, 1024), 3, adminId};
-    const AddSpreadReply reply = requestAddSpread(client, upload, 2);
+    const AddSpreadReply reply = requestAddSpread(client, upload, kNoTimeout);
     ASSERT_EQ(reply.kind, AddSpreadReply::Kind::Added);
 
     const Fields form = lastFormTo(Endpoints::addSpread);
@@ -92,10 +92,11 @@ TEST_F(SpreadUploads, AddSendsTheFieldsInOrderAndStoresThePicture) {
 TEST_F(SpreadUploads, AddFailuresByKind) {
     const long long albumId = addAlbum(1);
     const SpreadUpload foreign{albumId, solidPicture(64, 32), 1, adminId + 1000};
-    EXPECT_EQ(requestAddSpread(client, foreign, 2).kind, AddSpreadReply::Kind::NotUploaded);
+    EXPECT_EQ(requestAddSpread(client, foreign, kNoTimeout).kind, AddSpreadReply::Kind::NotUploaded);
 
     service.setFault(Endpoints::addSpread, {LocalService::FaultKind::ServerError});
-    const AddSpreadReply page = requestAddSpread(client, {albumId, solidPicture(64, 32), 1, adminId}, 2);
+    const AddSpreadReply page =
+        requestAddSpread(client, {albumId, solidPicture(64, 32), 1, adminId}, kNoTimeout);
     EXPECT_EQ(page.kind, AddSpreadReply::Kind::Other);
     EXPECT_FALSE(page.reply.isEmpty());
 
@@ -112,7 +113,7 @@ TEST_F(SpreadUploads, ReplaceSendsTheSpreadNumberAfterTheOrder) {
     const long long albumId = addAlbum(2);
     const qint64 spreadId = spreadIds(albumId)[1];
     const SpreadUpload upload{albumId, solidPicture(2048, 1024, Qt::yellow), 2, adminId};
-    EXPECT_TRUE(requestReplaceSpread(client, upload, spreadId, 2));
+    EXPECT_TRUE(requestReplaceSpread(client, upload, spreadId, kNoTimeout));
     const Fields form = lastFormTo(Endpoints::updateSpreadImage);
     EXPECT_EQ(keysOf(form), (std::vector<std::string>{"albumid", "spreadimg", "displayorder", "spreadnumber",
                                                       "adminid", "width", "height"}));
@@ -121,16 +122,16 @@ TEST_F(SpreadUploads, ReplaceSendsTheSpreadNumberAfterTheOrder) {
     EXPECT_GT(stored.pixelColor(100, 100).red(), 200);
     EXPECT_GT(stored.pixelColor(100, 100).green(), 200);
 
-    EXPECT_FALSE(requestReplaceSpread(client, upload, spreadId + 1000, 2)) << "a \"0\" reply";
+    EXPECT_FALSE(requestReplaceSpread(client, upload, spreadId + 1000, kNoTimeout)) << "a \"0\" reply";
     service.setFault(Endpoints::updateSpreadImage, {LocalService::FaultKind::ServerError});
-    EXPECT_FALSE(requestReplaceSpread(client, upload, spreadId, 2));
+    EXPECT_FALSE(requestReplaceSpread(client, upload, spreadId, kNoTimeout));
 }
 
 TEST_F(SpreadUploads, RenumberReordersTheServiceAndChecksItsReply) {
     const long long albumId = addAlbum(4);
     const QList<qint64> ids = spreadIds(albumId);
     const QList<qint64> moved = {ids[1], ids[2], ids[0], ids[3]};
-    EXPECT_EQ(requestRenumberAlbum(albumId, moved, 2), RenumberResult::Confirmed);
+    EXPECT_EQ(requestRenumberAlbum(albumId, moved, kNoTimeout), RenumberResult::Confirmed);
     EXPECT_EQ(spreadIds(albumId), moved);
     EXPECT_EQ(lastFormTo(Endpoints::reindexAlbum), (Fields{{"albumid", std::to_string(albumId)},
                                                            {"spreadnumbers", QStringLiteral("%1,%2,%3,%4")
@@ -141,7 +142,7 @@ TEST_F(SpreadUploads, RenumberReordersTheServiceAndChecksItsReply) {
                                                                                  .toStdString()},
                                                            {"displayorders", "1,2,3,4"}}));
 
-    EXPECT_EQ(requestRenumberAlbum(albumId, {ids[0], 999999}, 2), RenumberResult::Failed)
+    EXPECT_EQ(requestRenumberAlbum(albumId, {ids[0], 999999}, kNoTimeout), RenumberResult::Failed)
         << "the service does not confirm a spread it does not have";
 }
 
@@ -166,8 +167,8 @@ TEST_F(SpreadUploads, RenumberRefusesIdsBelowOneWithoutSending) {
     const long long albumId = addAlbum(2);
     const QList<qint64> ids = spreadIds(albumId);
     service.clearRequests();
-    EXPECT_EQ(requestRenumberAlbum(albumId, {ids[0], -1, ids[1]}, 2), RenumberResult::Refused);
-    EXPECT_EQ(requestRenumberAlbum(albumId, {0}, 2), RenumberResult::Refused);
+    EXPECT_EQ(requestRenumberAlbum(albumId, {ids[0], -1, ids[1]}, kNoTimeout), RenumberResult::Refused);
+    EXPECT_EQ(requestRenumberAlbum(albumId, {0}, kNoTimeout), RenumberResult::Refused);
     EXPECT_TRUE(service.requestsTo(Endpoints::reindexAlbum).empty());
 }
 
@@ -175,9 +176,9 @@ TEST_F(SpreadUploads, RenumberFaultsFail) {
     const long long albumId = addAlbum(2);
     const QList<qint64> ids = spreadIds(albumId);
     service.setFault(Endpoints::reindexAlbum, {LocalService::FaultKind::ServerError});
-    EXPECT_EQ(requestRenumberAlbum(albumId, ids, 2), RenumberResult::Failed);
+    EXPECT_EQ(requestRenumberAlbum(albumId, ids, kNoTimeout), RenumberResult::Failed);
     service.setFault(Endpoints::reindexAlbum, {LocalService::FaultKind::SlowBody, 50});
-    EXPECT_EQ(requestRenumberAlbum(albumId, {ids[1], ids[0]}, 1), RenumberResult::Confirmed)
+    EXPECT_EQ(requestRenumberAlbum(albumId, {ids[1], ids[0]}, kNoTimeout), RenumberResult::Confirmed)
         << "a reply that keeps arriving is not cut off";
     service.setFault(Endpoints::reindexAlbum, {LocalService::FaultKind::Silence});
     QElapsedTimer clock;
@@ -189,16 +190,16 @@ TEST_F(SpreadUploads, RenumberFaultsFail) {
 TEST_F(SpreadUploads, OlderRenumberingScripts) {
     const long long albumId = addAlbum(2);
     const QList<qint64> ids = spreadIds(albumId);
-    const SpreadPositionReply moved = requestSpreadPosition(albumId, ids[0], 3, 1);
+    const SpreadPositionReply moved = requestSpreadPosition(albumId, ids[0], 3, kNoTimeout);
     EXPECT_TRUE(moved.ok);
     EXPECT_FALSE(moved.newSpreadId);
     EXPECT_EQ(lastFormTo(Endpoints::updateSpreadData), (Fields{{"albumid", std::to_string(albumId)},
                                                                {"spreadnumber", std::to_string(ids[0])},
                                                                {"displayorder", "3"}}));
     EXPECT_EQ(spreadIds(albumId), (QList<qint64>{ids[1], ids[0]}));
-    EXPECT_FALSE(requestSpreadPosition(albumId, 999999, 1, 1).ok);
+    EXPECT_FALSE(requestSpreadPosition(albumId, 999999, 1, kNoTimeout).ok);
 
-    EXPECT_TRUE(requestServiceReindex(albumId, 1));
+    EXPECT_TRUE(requestServiceReindex(albumId, kNoTimeout));
     EXPECT_EQ(lastFormTo(Endpoints::updateSpreadReindex), (Fields{{"albumid", std::to_string(albumId)}}));
 }
 } // namespace

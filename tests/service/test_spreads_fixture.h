@@ -12,6 +12,7 @@
 
 #include "formclient.h"
 #include "localservice.h"
+#include "testsupport.h"
 
 /// A fresh local service with one sample album that the comment and spread requests post to.
 class SpreadServiceTest : public ::testing::Test {
@@ -61,6 +62,10 @@ protected:
     }
 
     static double secondsSince(const QElapsedTimer& clock) { return double(clock.elapsed()) / 1000.0; }
+    /// What a busy machine may add to a timed step, in seconds.
+    static constexpr double kSlackSeconds = testsupport::slackMs / 1000.0;
+    /// For requests whose time-out is not under test: only a hang reaches it.
+    static constexpr int kNoTimeout = testsupport::hangSeconds;
 
     QTemporaryDir data;
     LocalService service{data.path()};

@@ -10,7 +10,9 @@ trap 'kill "${xvfb:-}" "${app:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+# The waits below only bound a hang: a busy machine may take long to start either program.
+for _ in $(seq 1 1200); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 
 export XDG_CONFIG_HOME="$work/config"
@@ -20,8 +22,8 @@ QT_QPA_PLATFORM=xcb "$velbo" >"$work/velbo.log" 2>&1 &
 app=$!
 # Without a stored sign-in the "My Account" window opens over the main window: close it first,
 # as a user would, then the main window.
-"$closer" "My Account" 30
-"$closer" Velbo 30
+"$closer" "My Account" 120
+"$closer" Velbo 120
 status=0
 wait "$app" || status=$?
 app=""
