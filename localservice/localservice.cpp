@@ -75,11 +75,13 @@ LocalService::Request toLogged(const httplib::Request& req, const char* scheme) 
     entry.path = req.path;
     entry.version = req.version;
     entry.body = QByteArray(req.body.data(), static_cast<qsizetype>(req.body.size()));
-    for (const auto& [name, value] : req.headers) {
+    // Named by hand: clang 14 cannot capture a structured binding in a lambda.
+    for (const auto& header : req.headers) {
+        const std::string& name = header.first;
         const bool added = std::any_of(std::begin(addedHeaders), std::end(addedHeaders),
                                        [&](const char* own) { return name == own; });
         if (!added)
-            entry.headers.emplace(name, value);
+            entry.headers.emplace(name, header.second);
     }
     if (isUrlEncodedForm(req))
         entry.form = decodeFormBody(req.body);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running Velbo Desktop need.
+# Installs the Debian packages that building, testing and running Velbo Desktop need: clang 14 with
+# its sanitizer and libFuzzer runtimes (libclang-rt) and llvm-symbolizer (llvm) for the checked build.
 # Idempotent: packages already present are skipped, and nothing is asked.
 set -euo pipefail
 
@@ -11,6 +12,7 @@ packages=(
   libboost-context-dev
   libcpp-httplib-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev llvm-14
   xvfb xauth fonts-dejavu-core libxcb1-dev
 )
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets the machine up, builds, and runs every test: a normal build, then one under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets the machine up, builds, and runs every test: a normal build with GCC, then one with clang under
+# AddressSanitizer and UndefinedBehaviorSanitizer that also holds the fuzz targets, which then run for
+# 20 seconds each over their seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -12,6 +13,14 @@ run_suite() {
   (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --timeout 300)
 }
 
-run_suite build
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite build-asan -DVELBO_SANITIZE=ON -DVELBO_BUILD_BENCH=OFF
+status=0
+run_suite build || status=1
+export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-14
+# Line tables are all a sanitizer's report needs, and they build a quarter quicker than full debug
+# information.
+run_suite build-asan -DCMAKE_CXX_COMPILER=clang++-14 -DVELBO_SANITIZE=ON -DVELBO_FUZZ=ON \
+  -DVELBO_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" || status=1
+unset ASAN_OPTIONS
+bash scripts/fuzz.sh build-asan 20 || status=1
+exit "$status"

@@ -42,10 +42,13 @@ const EVP_CIPHER* blowfishCipher() {
     return instance.cipher.get();
 }
 
+constexpr qsizetype kLongestKeyBytes = 56;
+
 /// Runs the cipher over input; nullopt when OpenSSL refuses the key or the data (bad padding).
 std::optional<QByteArray> transform(const QByteArray& key, const QByteArray& input, bool encrypt) {
     const EVP_CIPHER* cipher = blowfishCipher();
-    if (!cipher || key.isEmpty())
+    // OpenSSL takes keys past Blowfish's 448 bits; other implementations do not, so neither do we.
+    if (!cipher || key.isEmpty() || key.size() > kLongestKeyBytes)
         return std::nullopt;
     CipherContext context(EVP_CIPHER_CTX_new());
     if (!context)
