@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes = fuzzsupport::bytesOf(data, size);
-    for (const QString& reply : {QString::fromUtf8(bytes), HTTPCoreSocket::decodeReply(bytes)}) {
+    for (const QString& reply : {QString::fromUtf8(bytes), decodeServiceText(bytes)}) {
         checkLists(reply);
         checkWords(reply);
     }
