@@ -4,13 +4,20 @@
 # 20 seconds each over their seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Where the time goes, for CI's log.
+elapsed() { echo "test.sh: $1 after $((SECONDS / 60))m$((SECONDS % 60))s"; }
 bash scripts/install-deps.sh
+elapsed "packages"
 
 jobs=$(nproc)
 run_suite() {
   local dir="$1"; shift
-  bash scripts/build.sh "$dir" "$@"
-  (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --timeout 300)
+  local status=0
+  bash scripts/build.sh "$dir" "$@" || status=1
+  elapsed "$dir built"
+  (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --timeout 300) || status=1
+  elapsed "$dir tested"
+  return "$status"
 }
 
 status=0
@@ -23,4 +30,5 @@ run_suite build-asan -DCMAKE_CXX_COMPILER=clang++-14 -DVELBO_SANITIZE=ON -DVELBO
   -DVELBO_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" || status=1
 unset ASAN_OPTIONS
 bash scripts/fuzz.sh build-asan 20 || status=1
+elapsed "fuzzing"
 exit "$status"
