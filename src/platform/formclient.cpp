@@ -86,7 +86,8 @@ quint64 emptyReplyWaitsStarted() {
     return s_emptyReplyWaitsStarted;
 }
 
-void emptyReplyWait(const QByteArray& reply, int timeoutSeconds, ReplyWaitMode mode) {
+void emptyReplyWait(const QByteArray& reply, int timeoutSeconds, ReplyWaitMode mode,
+                    const std::function<bool()>& abandoned) {
     if (!reply.isEmpty())
         return;
     ++s_emptyReplyWaitsStarted;
@@ -97,6 +98,8 @@ void emptyReplyWait(const QByteArray& reply, int timeoutSeconds, ReplyWaitMode m
     QElapsedTimer clock;
     clock.start();
     while (clock.nsecsElapsed() / 1000 < limitMicroseconds) {
+        if (abandoned && abandoned())
+            return;
         if (mode == ReplyWaitMode::EventLoop) {
             letEventsRun(kEventSliceMilliseconds);
             continue;

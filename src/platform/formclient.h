@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QString>
 
@@ -33,6 +35,10 @@ public:
     /// Whether the last post ended because its deadline passed.
     bool timedOut() const { return m_timedOut; }
 
+    /// Counts the calls to close(): a caller that saw it change while it posted or waited knows
+    /// that its request was abandoned on purpose.
+    unsigned closeCount() const { return m_closeGeneration; }
+
 private:
     QByteArray m_body;
     bool m_yield = true;
@@ -49,7 +55,9 @@ enum class ReplyWaitMode {
 
 /// The wait that follows some posts: when reply is empty, wait up to timeoutSeconds. The reply is
 /// not read again, so an empty reply stays empty; this only delays the caller's failure handling.
-void emptyReplyWait(const QByteArray& reply, int timeoutSeconds, ReplyWaitMode mode);
+/// The wait ends early once abandoned says so.
+void emptyReplyWait(const QByteArray& reply, int timeoutSeconds, ReplyWaitMode mode,
+                    const std::function<bool()>& abandoned = {});
 
 /// How many empty-reply waits have started since the program did (one after a reply returns at once
 /// and does not count): tests tell a wait from none by it, without timing one.

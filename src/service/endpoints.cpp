@@ -12,8 +12,11 @@ QString postToScript(FormClient& client, const Form& form, const char* path, int
                      std::optional<ReplyWaitMode> wait) {
     client.setFormData(form);
     client.setYield(true);
+    const unsigned closes = client.closeCount();
     const QByteArray reply = client.post(Endpoints::url(path), timeoutSeconds);
-    if (wait)
-        emptyReplyWait(reply, timeoutSeconds, *wait);
+    // A request its owner closed was abandoned: waiting on would only hold up whoever closed it.
+    const auto abandoned = [&client, closes] { return client.closeCount() != closes; };
+    if (wait && !abandoned())
+        emptyReplyWait(reply, timeoutSeconds, *wait, abandoned);
     return decodeServiceText(reply);
 }

@@ -201,6 +201,20 @@ TEST_F(CommentRequests, FaultsAreFailedFetches) {
     EXPECT_GE(secondsSince(clock), 1.9) << "the timeout, then the empty-reply wait";
 }
 
+TEST_F(CommentRequests, AFetchItsOwnerClosesEndsWithoutTheEmptyReplyWait) {
+    // Picking another album closes the fetch; a wait for the abandoned reply would hold up the pick.
+    const long long albumId = addAlbum(1);
+    const qint64 spreadId = spreadIds(albumId)[0];
+    service.setFault(Endpoints::comments, {LocalService::FaultKind::Hold, 0, 0});
+    QObject context;
+    testsupport::whenReady(
+        &context, [&] { return service.held(Endpoints::comments) == 1; }, [&] { client.close(); });
+    const quint64 waitsBefore = emptyReplyWaitsStarted();
+    EXPECT_FALSE(requestComments(client, albumId, spreadId, testsupport::hangSeconds));
+    EXPECT_EQ(emptyReplyWaitsStarted(), waitsBefore);
+    service.release(Endpoints::comments);
+}
+
 TEST_F(CommentRequests, PostSendsTheTextAsTypedAndTheServiceStoresIt) {
     const long long albumId = addAlbum(1);
     const qint64 spreadId = spreadIds(albumId)[0];
