@@ -123,7 +123,7 @@ TEST_F(WindowSignIn, SilentSignInLeavesAFileWithoutPhotographerTagsByteForByte) 
     ASSERT_TRUE(window->isLoggedInUser);
     EXPECT_EQ(window->firstname, QStringLiteral("Ann")) << "the sample account's first name";
     EXPECT_EQ(App::get().prefs->getSavedEmailTemplateNames(), QStringList({"Mine"}));
-    EXPECT_TRUE(testsupport::waitUntil([&] { return !window->Loading(); }, 15000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !window->Loading(); }));
 
     QFile in(path);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));

@@ -17,7 +17,7 @@ protected:
         QObject::connect(&socket, &HTTPCoreSocket::Done, [this](const QString& reply) { replies << reply; });
         socket.SetFormData(approvalReadForm(albumId));
         socket.post(approvalReadUrl(), 10);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return !replies.isEmpty(); }, 30000));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !replies.isEmpty(); }));
     }
 
     HTTPCoreSocket socket;

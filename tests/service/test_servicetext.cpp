@@ -34,7 +34,7 @@ TEST_F(ServiceText, Windows1252NamesReadTheSameThroughBothClients) {
     form.add(QStringLiteral("adminid"), sampleAdminId());
     socket.SetFormData(form);
     socket.post(Endpoints::url(Endpoints::albums), 10);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !replies.isEmpty(); }, 30000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !replies.isEmpty(); }));
     EXPECT_EQ(socket.lastOutcome(), HTTPCoreSocket::Outcome::Reply);
     EXPECT_TRUE(replies[0].contains(kAlbumText)) << replies[0].toStdString();
     EXPECT_FALSE(replies[0].contains(QChar(QChar::ReplacementCharacter)));
