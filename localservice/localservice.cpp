@@ -15,6 +15,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <QDir>
 
@@ -349,7 +350,44 @@ void LocalService::Impl::run(httplib::Server& srv, std::thread& thread) {
 
 namespace {
 int bindTo(httplib::Server& server, int port) {
-    return port == 0 ? server.bind_to_any_port(loopback) : (server.bind_to_port(loopback, port) ? port : -1);
+    return server.bind_to_port(loopback, port) ? port : -1;
+}
+
+// Binds a plain socket to "port" on loopback; -1 when taken. Port 0 asks the system for any.
+int holdPort(int port, int& boundPort) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    socklen_t length = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    boundPort = ntohs(address.sin_port);
+    return fd;
+}
+
+// A free port whose neighbour above is free too, or -1.
+int freePortPair() {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        int port = 0;
+        const int first = holdPort(0, port);
+        if (first < 0)
+            return -1;
+        int neighbour = 0;
+        const int second = port < 65535 ? holdPort(port + 1, neighbour) : -1;
+        ::close(first);
+        if (second >= 0) {
+            ::close(second);
+            return port;
+        }
+    }
+    return -1;
 }
 } // namespace
 
@@ -372,11 +410,18 @@ int LocalService::start(int port) {
         seeded = opened == ServiceStore::OpenResult::Seeded;
     }
 
+    // The image host always sits on port + 1, so a restart on the port that was picked finds both
+    // free again.
+    const int wanted = port == 0 ? freePortPair() : port;
+    if (wanted <= 0) {
+        qCWarning(lcLocalService) << "cannot find two free neighbouring ports";
+        return -1;
+    }
     auto server = std::make_unique<httplib::Server>();
     d.configure(*server, "http");
-    const int bound = bindTo(*server, port);
+    const int bound = bindTo(*server, wanted);
     if (bound <= 0) {
-        qCWarning(lcLocalService) << "cannot listen on port" << port;
+        qCWarning(lcLocalService) << "cannot listen on port" << wanted;
         return -1;
     }
     const QDir data(d.dataDir);
@@ -388,9 +433,9 @@ int LocalService::start(int port) {
         return -1;
     }
     d.configure(*imageServer, "https");
-    const int imageBound = bindTo(*imageServer, port == 0 ? 0 : port + 1);
+    const int imageBound = bindTo(*imageServer, bound + 1);
     if (imageBound <= 0) {
-        qCWarning(lcLocalService) << "cannot listen on port" << port + 1 << "for the image host";
+        qCWarning(lcLocalService) << "cannot listen on port" << bound + 1 << "for the image host";
         return -1;
     }
     {

@@ -69,9 +69,9 @@ public:
     LocalService& operator=(const LocalService&) = delete;
 
     /// Opens (and on first use seeds) the data folder and starts serving on 127.0.0.1:port in a
-    /// background thread; port 0 picks a free one. The image host listens with HTTPS on port + 1,
-    /// or on a free port of its own when port is 0; every path answers on both. Returns the bound
-    /// HTTP port, or -1 on failure.
+    /// background thread; port 0 picks a free one. The image host listens with HTTPS on port + 1
+    /// (port 0 picks a port whose neighbour is free too); every path answers on both. Returns the
+    /// bound HTTP port, or -1 on failure.
     int start(int port = 0);
     void stop();
     int port() const;
