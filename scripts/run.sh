@@ -21,7 +21,7 @@ export VELBO_SERVICE_URL="http://127.0.0.1:$port"
 # The service's HTTPS listener is both the image host and the secure host of the approval read.
 export VELBO_SECURE_SERVICE_URL="https://127.0.0.1:$((port + 1))"
 export VELBO_IMAGE_URL="https://127.0.0.1:$((port + 1))"
-export VELBO_WEB_URL="http://127.0.0.1:$port/albums/"
+export VELBO_WEB_URL="http://127.0.0.1:$port"
 # The service makes its certificate before it listens, so it is there once the port answers.
 export VELBO_CA_FILE="$data/cert.pem"
 build/src/velbo "$@"

@@ -31,9 +31,9 @@ QString imageUrl() {
     return withoutTrailingSlash(fromEnvironment("VELBO_IMAGE_URL", "https://images.velbo.com"));
 }
 
-// The album page is joined with an album id, so its trailing "/" belongs to it.
+// The album page link puts its query right after the host: "https://host?c=...".
 QString webUrl() {
-    return fromEnvironment("VELBO_WEB_URL", "https://www.velbo.com/albums/");
+    return withoutTrailingSlash(fromEnvironment("VELBO_WEB_URL", "https://www.velbo.com"));
 }
 
 QString caFile() {
