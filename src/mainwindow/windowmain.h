@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "coopthread.h"
+#include "deferreddeletion.h"
 #include "formclient.h"
 #include "records.h"
 #include "spreadpicturedownload.h"
@@ -201,6 +202,10 @@ public:
     /// Watches TextFieldComment for the Return key.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+protected:
+    /// Puts off the window's deletion (it deletes itself on close) while a handler of its own waits.
+    bool event(QEvent* event) override;
+
 private:
     /// Connects the album-side handlers of the window's controls and timers.
     void connectAlbumHandlers();
@@ -215,4 +220,8 @@ private:
     bool m_spreadChangeUnderWay = false; ///< an insert, replacement or move
     bool m_commentPostUnderWay = false;
     bool m_commentPollUnderWay = false;
+    bool m_albumDeletionUnderWay = false;
+    /// The album whose spread list did not come on its last load; its approval is not set.
+    std::weak_ptr<album> m_unlistedAlbum;
+    DeletionDeferral m_deletion{this};
 };
