@@ -1,6 +1,5 @@
 // Spread upload, replacement, renumbering, moves and deletion, and the strip's handlers.
 #include <QLabel>
-#include <QPushButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTextBrowser>
@@ -10,6 +9,7 @@
 #include "deletespread.h"
 #include "imagebrowser.h"
 #include "msgboxvelbowindow.h"
+#include "qzbutton.h"
 #include "qzprogressbar.h"
 #include "qztextfield.h"
 #include "sizerule.h"
@@ -36,8 +36,8 @@ void WindowMain::connectSpreadHandlers() {
     ImageBrowser1->spreadReordered = [this](int fromIndex, int toIndex) {
         return ImageBrowser1_spreadReordered(fromIndex, toIndex);
     };
-    connect(QzButton2, &QPushButton::clicked, this, &WindowMain::QzButton2_action);
-    connect(QzButtonDeleteSpread, &QPushButton::clicked, this, &WindowMain::deleteSpread);
+    connect(QzButton2, &QzButton::action, this, &WindowMain::QzButton2_action);
+    connect(QzButtonDeleteSpread, &QzButton::action, this, &WindowMain::QzButtonDeleteSpread_action);
     TextFieldComment->installEventFilter(this);
     // The poll runs for the window's life and does nothing until someone is signed in.
     connect(&TimerCheckForComments, &Timer::Action, this, &WindowMain::TimerCheckForComments_Action);

@@ -1,9 +1,9 @@
 // Comments on the main window: selection, the comment page, posting, and the comment poll.
-#include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
 
 #include "endpoints.h"
+#include "qzbutton.h"
 #include "qzprogressbar.h"
 #include "qzradiobox.h"
 #include "qztextfield.h"
@@ -143,7 +143,7 @@ TEST_F(CommentWindow, PostingWhenSignedOutOnlyWarns) {
 
 TEST_F(CommentWindow, ReturnAndTheSendButtonPostOnlyWithTextAndASpread) {
     const AlbumPtr shown = showAlbum(1);
-    window->QzButton2->click();
+    QTest::mouseClick(window->QzButton2, Qt::LeftButton);
     EXPECT_EQ(beeps, 1) << "no spread";
     clickCell(0);
     QTest::keyClick(window->TextFieldComment, Qt::Key_Return);
@@ -153,7 +153,7 @@ TEST_F(CommentWindow, ReturnAndTheSendButtonPostOnlyWithTextAndASpread) {
     QTest::keyClicks(window->TextFieldComment, QStringLiteral("by key"));
     QTest::keyClick(window->TextFieldComment, Qt::Key_Return);
     window->TextFieldComment->setText(QStringLiteral("by button"));
-    window->QzButton2->click();
+    QTest::mouseClick(window->QzButton2, Qt::LeftButton);
     const auto stored = service.commentsOf(shown->spreads[0]->id);
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0].text, "by key");
