@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBrowser>
@@ -407,7 +408,9 @@ void WindowMain::Open() {
 
 void WindowMain::resizeEvent(QResizeEvent* event) {
     WindowMainBase::resizeEvent(event);
-    resizeStuff();
+    // Only a resize re-centres: the window's first showing is not one.
+    if (event->oldSize().isValid() && event->oldSize() != event->size())
+        resizeStuff();
 }
 
 void WindowMain::resizeStuff() {
