@@ -533,6 +533,21 @@ TEST_F(WindowLayout, ViewOnlineOpensTheCurrentAlbumsPage) {
     EXPECT_TRUE(opened[1].endsWith("?c=1A&a=2B")) << opened[1].toStdString();
 }
 
+TEST_F(WindowLayout, FileLogoutLeavesThePlacardAndTheLabelOpensTheSignIn) {
+    ASSERT_TRUE(signIn());
+    window->LoadUser();
+    ASSERT_TRUE(window->CanvasPreview->isVisible());
+    QAction* logout = window->menuBar()->findChild<QAction*>(QStringLiteral("FileLogout"));
+    ASSERT_TRUE(logout);
+    logout->trigger();
+    EXPECT_TRUE(window->Canvas1->isVisible());
+    EXPECT_FALSE(window->CanvasPreview->isVisible());
+    EXPECT_EQ(window->LabelUser->text(), "Not Logged In");
+    EXPECT_FALSE(window->Loading());
+    QTest::mouseClick(window->LabelUser, Qt::LeftButton);
+    EXPECT_EQ(signInWindows().size(), 1) << "the way back in after signing out";
+}
+
 TEST_F(WindowLayout, ThePaneListsJpegFilesAndHidesItsDropTarget) {
     QTemporaryDir files;
     const QString jpeg = files.filePath("spread one.jpg");
