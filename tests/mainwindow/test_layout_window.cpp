@@ -533,6 +533,14 @@ TEST_F(WindowLayout, ViewOnlineOpensTheCurrentAlbumsPage) {
     EXPECT_TRUE(opened[1].endsWith("?c=1A&a=2B")) << opened[1].toStdString();
 }
 
+TEST_F(WindowLayout, TheDeleteButtonsRunTheirOperations) {
+    QTest::mouseClick(window->QzButtonDeleteAlbum, Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{"Please select an album first"});
+    QTest::mouseClick(window->QzButtonDeleteSpread, Qt::LeftButton);
+    EXPECT_EQ(beeps, 1) << "no spread to delete";
+    EXPECT_TRUE(service.requests().empty());
+}
+
 TEST_F(WindowLayout, FileLogoutLeavesThePlacardAndTheLabelOpensTheSignIn) {
     ASSERT_TRUE(signIn());
     window->LoadUser();
