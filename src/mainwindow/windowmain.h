@@ -130,7 +130,7 @@ public:
     void LabelUser_MouseUp();
     void Canvas1_Paint(QPainter& g);
 
-    // Album selector, preview, strip host and album commands (windowmain_page.cpp).
+    // Album selector, preview, strip host and album commands (windowmain_albumpage.cpp).
     void CanvasStylePopup_Paint(QPainter& g);
     bool CanvasStylePopup_MouseDown();
     void CanvasPreview_Paint(QPainter& g);
