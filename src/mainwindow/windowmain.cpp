@@ -183,12 +183,16 @@ void WindowMain::buildLayout() {
     setMinimumSize(minimumContentSize + QSize(0, bar));
     setMaximumSize(maximumContentSize + QSize(0, bar));
     resize(contentSize + QSize(0, bar));
+    m_lastSize = contentSize;
     CreateControls(content);
 }
 
 void WindowMain::CreateControls(QWidget* content) {
     auto* canvasEvents = new CanvasEvents(
         this, [this](QObject* watched, QEvent* event) { return canvasEvent(watched, event); });
+    // Watched before any control is locked to it: the filter installed first runs last, so the
+    // re-centring sees the controls already moved by their locked edges.
+    content->installEventFilter(canvasEvents);
     // Places are given in content coordinates; a control inside another gets its parent's.
     const auto place = [content](QWidget* control, const char* name, const QRect& where, Edges edges,
                                  Shown shown) {
@@ -406,13 +410,6 @@ void WindowMain::Open() {
     WindowSettings::open(this, userEmail);
 }
 
-void WindowMain::resizeEvent(QResizeEvent* event) {
-    WindowMainBase::resizeEvent(event);
-    // Only a resize re-centres: the window's first showing is not one.
-    if (event->oldSize().isValid() && event->oldSize() != event->size())
-        resizeStuff();
-}
-
 void WindowMain::resizeStuff() {
     // Integer halves truncate toward zero, as the layout's arithmetic does.
     CanvasTools->move((CanvasPreview->width() - CanvasTools->width()) / 2, CanvasTools->y());
@@ -439,6 +436,16 @@ void WindowMain::resizeStuff() {
 
 bool WindowMain::canvasEvent(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (watched == centralWidget() && type == QEvent::Resize) {
+        // Only a change of size re-centres: showing the window at the size it was built with is
+        // none, but a size given before it first showed is.
+        const QSize now = static_cast<QResizeEvent*>(event)->size();
+        if (now != m_lastSize) {
+            m_lastSize = now;
+            resizeStuff();
+        }
+        return false;
+    }
     const auto leftButton = [event] { return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton; };
     const auto paint = [&](QWidget* canvas, void (WindowMain::*handler)(QPainter&)) {
         QPainter g(canvas);

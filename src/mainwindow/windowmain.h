@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QList>
+#include <QSize>
 #include <QString>
 
 #include "coopthread.h"
@@ -267,9 +268,6 @@ public:
     /// Watches TextFieldComment for the Return key.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     /// Connects the album-side handlers of the window's controls and timers.
     void connectAlbumHandlers();
@@ -286,4 +284,5 @@ private:
     bool m_spreadChangeUnderWay = false; ///< an insert, replacement or move
     bool m_commentPostUnderWay = false;
     bool m_commentPollUnderWay = false;
+    QSize m_lastSize; ///< the content's size when resizeStuff last ran, or when it was built
 };

@@ -221,6 +221,17 @@ TEST_F(WindowLayout, OpeningPlacesThePagesAndRecentres) {
     EXPECT_EQ(placeOf(window->Canvas1), QRect(0, 81, 1040, 653));
 }
 
+TEST_F(WindowLayout, ASizeGivenBeforeTheWindowShowsRecentresToo) {
+    delete window;
+    window = new WindowMain;
+    window->resize(window->size() + QSize(162, 166));
+    window->show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return content()->size() == QSize(1200, 800); }));
+    EXPECT_EQ(window->CanvasPreview->size(), QSize(954, 502));
+    EXPECT_EQ(window->CanvasTools->x(), 181);
+    EXPECT_EQ(placeOf(window->ProgressWheel1).topLeft(), QPoint(461, 313));
+}
+
 TEST_F(WindowLayout, ThePageSwitchShowsTheAlbumPageThePlacardOrNeither) {
     const QList<QWidget*> page = {
         window->QzButton2,           window->CanvasTools,          window->QzButtonEditAlbum,
