@@ -61,6 +61,9 @@ void WindowMain::CanvasStylePopup_Paint(QPainter& g) {
 bool WindowMain::CanvasStylePopup_MouseDown() {
     // Items carry the album's place in the list, not its name: albums may share a name.
     const QList<AlbumPtr> listed = userAlbums;
+    // Nothing to choose from: no menu, and nothing changes.
+    if (listed.isEmpty())
+        return false;
     QMenu menu;
     for (qsizetype i = 0; i < listed.size(); ++i)
         menu.addAction(menuText(listed[i] ? listed[i]->albumname : QString()))->setData(int(i));

@@ -361,6 +361,11 @@ TEST_F(WindowLayout, ThePlacardCentresTheSceneAndItsLine) {
 }
 
 TEST_F(WindowLayout, TheSelectorMakesCurrentExactlyTheAlbumPicked) {
+    answerMenusWith(0);
+    QTest::mouseClick(window->CanvasStylePopup, Qt::LeftButton);
+    EXPECT_EQ(menusShown, 0) << "no albums, no menu";
+    EXPECT_FALSE(window->currentAlbum);
+
     ASSERT_TRUE(signIn());
     window->loadAlbums();
     ASSERT_GE(window->userAlbums.size(), 3);
@@ -578,6 +583,11 @@ TEST_F(WindowLayout, ThePaneListsJpegFilesAndHidesItsDropTarget) {
     note.close();
 
     CCCreateAlbum* pane = window->CCCreateAlbum1;
+    int importAsked = 0;
+    QObject::connect(pane, &CCCreateAlbum::CanvasDrop_MouseDown, [&] { ++importAsked; });
+    QTest::mousePress(pane->CanvasDrop, Qt::LeftButton);
+    EXPECT_EQ(importAsked, 1) << "a press on the drop target asks for the import dialog";
+
     pane->addFilesToListBox({});
     EXPECT_FALSE(pane->CanvasDrop->isHidden());
     pane->addFilesToListBox({text, jpeg});
