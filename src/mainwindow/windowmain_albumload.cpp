@@ -1,13 +1,13 @@
 // Album load: the spread list, the album-load thread and timer, the spread pictures and the
 // approval read.
 #include <QLabel>
-#include <QProgressBar>
 
 #include "app.h"
 #include "approval.h"
 #include "events.h"
 #include "httpcoresocket.h"
 #include "imagebrowser.h"
+#include "progresswheel.h"
 #include "qzprogressbar.h"
 #include "qzradiobox.h"
 #include "spreadlist.h"

@@ -2,14 +2,19 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTextBrowser>
 
 #include "albums.h"
 #include "app.h"
+#include "cccreatealbum.h"
 #include "httpcoresocket.h"
 #include "imagebrowser.h"
 #include "msgboxvelbowindow.h"
+#include "progresswheel.h"
+#include "qzbutton.h"
 #include "qzradiobox.h"
+#include "qzrectangle.h"
 #include "qztextfield.h"
 #include "system.h"
 #include "windowmain.h"
@@ -38,9 +43,14 @@ void forgetAlbum(WindowMain& window, qint64 albumId) {
         window.currentAlbum.reset();
 }
 
+/// The album page's controls; the album selector and the busy wheel go with their containers.
 QList<QWidget*> albumPageControls(const WindowMain& window) {
-    return {window.CanvasStylePopup, window.CanvasPreview, window.HTMLViewer1,
-            window.TextFieldComment, window.ImageBrowser1, window.QzRadioBox1};
+    return {window.QzButton2,           window.CanvasTools,          window.QzButtonEditAlbum,
+            window.QzButtonEmailClient, window.QzButtonDeleteAlbum,  window.HTMLViewer1,
+            window.ImageBrowser1,       window.ScrollBar1,           window.Label2,
+            window.QzRadioBox1,         window.Rectangle5,           window.TextFieldComment,
+            window.QzButtonAddSpread,   window.QzButtonDeleteSpread, window.CanvasPreview,
+            window.QzButtonreplaceall};
 }
 
 /// Makes the album page match the current album after the list changed under it.
@@ -256,10 +266,17 @@ void WindowMain::QzRadioBox1_valuedChanged() {
 }
 
 void WindowMain::ShowMainPageStuff(bool show) {
-    for (QWidget* control : albumPageControls(*this))
-        control->setVisible(show);
-    if (show && userAlbums.isEmpty())
+    // An account without albums has no album page to show: the placard stands in for it.
+    const bool placard = show && userAlbums.isEmpty();
+    const bool albumPage = show && !placard;
+    if (placard)
         showEmptyAccountPlacard(*this);
     else
         Canvas1->hide();
+    for (QWidget* control : albumPageControls(*this))
+        control->setVisible(albumPage);
+    if (albumPage)
+        return;
+    CCCreateAlbum1->loadthestuff(QString());
+    hideProgress();
 }

@@ -1,7 +1,6 @@
 // Comment loading, the comment page, the comment post and the comment poll.
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QScopeGuard>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -12,6 +11,7 @@
 #include "comments.h"
 #include "imagebrowser.h"
 #include "preferences.h"
+#include "qzbutton.h"
 #include "qzradiobox.h"
 #include "qztextfield.h"
 #include "system.h"
@@ -20,7 +20,8 @@
 namespace {
 const QString noConnectionMessage =
     QStringLiteral("We didn't hear back in time, Please check your Connection");
-const QString sendingCaption = QStringLiteral("Sending\u2026");
+// The send button is a picture: the pane's title says that a post waits.
+const QString sendingTitle = QStringLiteral("Sending\u2026");
 
 /// Whether two comment lists hold the same comments, by id and in order.
 bool sameComments(const QList<CommentPtr>& a, const QList<CommentPtr>& b) {
@@ -107,14 +108,14 @@ void WindowMain::addComment() {
     m_commentPostUnderWay = true;
     const auto waiting = m_deletion.hold();
     // The post may wait a minute and more: the pane says so, and takes no second send meanwhile.
-    const QString caption = QzButton2->text();
+    const QString title = Label2->text();
     QzButton2->setEnabled(false);
-    QzButton2->setText(sendingCaption);
+    Label2->setText(sendingTitle);
     TextFieldComment->setReadOnly(true);
-    const auto done = qScopeGuard([this, caption] {
+    const auto done = qScopeGuard([this, title] {
         m_commentPostUnderWay = false;
         QzButton2->setEnabled(true);
-        QzButton2->setText(caption);
+        Label2->setText(title);
         TextFieldComment->setReadOnly(false);
     });
 

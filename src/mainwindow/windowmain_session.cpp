@@ -1,10 +1,10 @@
 // Sign-in and sign-out of the photographer.
 #include <QLabel>
-#include <QProgressBar>
 
 #include "app.h"
 #include "imagebrowser.h"
 #include "preferences.h"
+#include "progresswheel.h"
 #include "signin.h"
 #include "system.h"
 #include "windowmain.h"

@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include <QLabel>
-#include <QPushButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTextBrowser>
@@ -13,6 +12,7 @@
 #include "deletespread.h"
 #include "imagebrowser.h"
 #include "msgboxvelbowindow.h"
+#include "qzbutton.h"
 #include "qzprogressbar.h"
 #include "qztextfield.h"
 #include "sizerule.h"
@@ -55,8 +55,8 @@ void WindowMain::connectSpreadHandlers() {
     HTMLViewer1->setOpenLinks(false);
     HTMLViewer1->setOpenExternalLinks(false);
     HTMLViewer1->setHtml(emptyCommentPageHtml(App::get().dayModeControlBackground));
-    connect(QzButton2, &QPushButton::clicked, this, &WindowMain::QzButton2_action);
-    connect(QzButtonDeleteSpread, &QPushButton::clicked, this, &WindowMain::deleteSpread);
+    connect(QzButton2, &QzButton::action, this, &WindowMain::QzButton2_action);
+    connect(QzButtonDeleteSpread, &QzButton::action, this, &WindowMain::QzButtonDeleteSpread_action);
     TextFieldComment->installEventFilter(this);
     // The poll runs for the window's life and does nothing until someone is signed in.
     connect(&TimerCheckForComments, &Timer::Action, this, &WindowMain::TimerCheckForComments_Action);

@@ -3,11 +3,13 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
 
 #include "endpoints.h"
+#include "qzbutton.h"
 #include "qzprogressbar.h"
 #include "qzradiobox.h"
 #include "qztextfield.h"
@@ -142,7 +144,7 @@ TEST_F(CommentWindow, APostThatFailsKeepsTheTextAndSaysWhy) {
 TEST_F(CommentWindow, WhileAPostWaitsThePaneSaysItIsSending) {
     const AlbumPtr shown = showAlbum(1);
     clickCell(0);
-    const QString caption = window->QzButton2->text();
+    const QString title = window->Label2->text();
     service.setFault(Endpoints::insertComment, {LocalService::FaultKind::Hold, 0, 0});
     bool buttonDisabled = false;
     bool fieldReadOnly = false;
@@ -152,16 +154,16 @@ TEST_F(CommentWindow, WhileAPostWaitsThePaneSaysItIsSending) {
         [&] {
             buttonDisabled = !window->QzButton2->isEnabled();
             fieldReadOnly = window->TextFieldComment->isReadOnly();
-            captionWhileWaiting = window->QzButton2->text();
+            captionWhileWaiting = window->Label2->text();
             service.clearFaults();
             service.release();
         });
     window->TextFieldComment->setText(QStringLiteral("slow"));
-    window->QzButton2->click();
+    QTest::mouseClick(window->QzButton2, Qt::LeftButton);
     EXPECT_TRUE(buttonDisabled);
     EXPECT_TRUE(fieldReadOnly);
     EXPECT_EQ(captionWhileWaiting, QStringLiteral("Sending\u2026"));
-    EXPECT_EQ(window->QzButton2->text(), caption);
+    EXPECT_EQ(window->Label2->text(), title);
     EXPECT_TRUE(window->QzButton2->isEnabled());
     EXPECT_FALSE(window->TextFieldComment->isReadOnly());
     EXPECT_EQ(service.commentsOf(shown->spreads[0]->id).size(), 1u);
@@ -248,7 +250,7 @@ TEST_F(CommentWindow, PostingWhenSignedOutOnlyWarns) {
 
 TEST_F(CommentWindow, ReturnAndTheSendButtonPostOnlyWithTextAndASpread) {
     const AlbumPtr shown = showAlbum(1);
-    window->QzButton2->click();
+    QTest::mouseClick(window->QzButton2, Qt::LeftButton);
     EXPECT_EQ(beeps, 1) << "no spread";
     clickCell(0);
     QTest::keyClick(window->TextFieldComment, Qt::Key_Return);
@@ -258,7 +260,7 @@ TEST_F(CommentWindow, ReturnAndTheSendButtonPostOnlyWithTextAndASpread) {
     QTest::keyClicks(window->TextFieldComment, QStringLiteral("by key"));
     QTest::keyClick(window->TextFieldComment, Qt::Key_Return);
     window->TextFieldComment->setText(QStringLiteral("by button"));
-    window->QzButton2->click();
+    QTest::mouseClick(window->QzButton2, Qt::LeftButton);
     const auto stored = service.commentsOf(shown->spreads[0]->id);
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0].text, "by key");

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "endpoints.h"
+#include "qzbutton.h"
 #include "qztextfield.h"
 #include "test_spreads_fixture.h"
 
@@ -51,7 +52,7 @@ public:
 };
 
 const PressCase pressCases[] = {
-    {"SendButton", Endpoints::insertComment, [](WaitingPresses& t) { t.window->QzButton2->click(); },
+    {"SendButton", Endpoints::insertComment, [](WaitingPresses& t) { QTest::mouseClick(t.window->QzButton2, Qt::LeftButton); },
      [](WaitingPresses& t) { return t.service.commentsOf(t.shown->spreads[0]->id).size(); }},
     {"ReturnInTheCommentField", Endpoints::insertComment,
      [](WaitingPresses& t) { QTest::keyClick(t.window->TextFieldComment, Qt::Key_Return); },
