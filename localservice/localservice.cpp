@@ -133,6 +133,7 @@ RouteTable buildRouteTable() {
     addSpreadScripts(routes);
     addCommentScripts(routes);
     addImageHost(routes);
+    addUpdateFiles(routes);
     return routes;
 }
 } // namespace
