@@ -41,6 +41,12 @@ int selfUpdate() {
         runUpdateDownloader = false;
         thread.run();
         waitForDownload(thread);
+        if (downloadStatus != QLatin1String("finished")) {
+            printLine(stdout, QStringLiteral("The update could not be downloaded. Please try again later."));
+            installHooks().quit = previousQuit;
+            app.messageBox = previousBox;
+            return 1;
+        }
         onOffer = UpdateIsAvailable(false);
     }
     printLine(stdout, Title);

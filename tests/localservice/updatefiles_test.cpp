@@ -36,4 +36,15 @@ TEST_F(UpdateFilesTest, ServesTheArchiveByteForByteOnceThereIsOne) {
     EXPECT_EQ(m_service.requestsTo(updatefiles::archivePath).size(), 2u);
 }
 
+TEST_F(UpdateFilesTest, ACutBodyAnnouncesTheWholeArchiveAndSendsHalf) {
+    const QByteArray zip(1000, 'z');
+    ASSERT_TRUE(updatefiles::setArchive(m_service, zip));
+    m_service.setFault(updatefiles::archivePath, {LocalService::FaultKind::CutBody});
+    const auto reply = get(updatefiles::archivePath);
+    EXPECT_EQ(reply.status(), 200);
+    EXPECT_EQ(reply.header("Content-Length"), "1000");
+    EXPECT_EQ(reply.body().size(), 500u);
+    EXPECT_FALSE(reply.timedOut);
+}
+
 } // namespace

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -53,6 +57,27 @@ inline QByteArray stubArchive(const QString& version) {
         return {};
     QFile zip(work.filePath(QStringLiteral("out/Velbo.zip")));
     return zip.open(QIODevice::ReadOnly) ? zip.readAll() : QByteArray();
+}
+
+/// A zip of the given files (path inside the archive, content).
+inline QByteArray zipOf(const std::vector<std::pair<QString, QByteArray>>& files) {
+    QTemporaryDir work;
+    for (const auto& [path, content] : files) {
+        QDir().mkpath(QFileInfo(work.filePath(path)).absolutePath());
+        QFile file(work.filePath(path));
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) < 0)
+            return {};
+    }
+    QProcess zip;
+    zip.setWorkingDirectory(work.path());
+    QStringList arguments{QStringLiteral("-qr"), QStringLiteral("out.zip")};
+    for (const auto& file : files)
+        arguments << file.first;
+    zip.start(QStringLiteral("zip"), arguments);
+    if (!zip.waitForFinished(testsupport::hangMs) || zip.exitCode() != 0)
+        return {};
+    QFile out(work.filePath(QStringLiteral("out.zip")));
+    return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
 }
 
 /// The names in the product folder that begin with the prefix.
