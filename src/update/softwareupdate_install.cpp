@@ -1,5 +1,7 @@
 // Installing a downloaded update: unpacking, the replace-and-relaunch scripts, and the start of
 // the detached script before the program quits.
+#include <algorithm>
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -7,7 +9,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QProcess>
-#include <QTextStream>
 
 #include "app.h"
 #include "softwareupdate.h"

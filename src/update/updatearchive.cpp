@@ -1,6 +1,8 @@
 // Running unzip on the update archive.
 #include "updatearchive.h"
 
+#include <algorithm>
+
 #include <QDeadlineTimer>
 #include <QProcess>
 
