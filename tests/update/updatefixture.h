@@ -36,11 +36,13 @@ inline bool makeBundle(const QString& executable, const QString& dest, bool zip)
 
 /// A stand-in program of the given version: it prints "Velbo Desktop <version>" for --version and,
 /// run without arguments (as the update script relaunches it), writes that line to relaunched.txt
-/// in the configuration folder it was given.
+/// in the configuration folder it was given (whole, by a rename, so that a reader never sees it
+/// half written).
 inline QByteArray stubProgram(const QString& version) {
     return QStringLiteral("#!/bin/bash\n"
                           "if [ \"$1\" = --version ]; then echo 'Velbo Desktop %1'; exit 0; fi\n"
-                          "echo 'Velbo Desktop %1' >\"$XDG_CONFIG_HOME/relaunched.txt\"\n")
+                          "echo 'Velbo Desktop %1' >\"$XDG_CONFIG_HOME/relaunched.tmp\"\n"
+                          "mv \"$XDG_CONFIG_HOME/relaunched.tmp\" \"$XDG_CONFIG_HOME/relaunched.txt\"\n")
         .arg(version)
         .toUtf8();
 }
