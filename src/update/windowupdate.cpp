@@ -35,8 +35,9 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QRect& geometry, cons
     label->setWordWrap(multiLine);
     label->setAlignment(Qt::AlignLeft | (multiLine ? Qt::AlignTop : Qt::AlignVCenter));
     if (points > 0) {
+        // The window is laid out in points of 1/72 inch as logical pixels; so are its text sizes.
         QFont font = label->font();
-        font.setPointSize(points);
+        font.setPixelSize(points);
         font.setBold(bold);
         label->setFont(font);
     }

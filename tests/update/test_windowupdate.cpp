@@ -27,6 +27,11 @@ protected:
         ASSERT_EQ(SoftwareUpdate::downloadStatus, QStringLiteral("finished"));
     }
 
+    static void saveScreen(QWidget* window, const char* name) {
+        QDir().mkpath(QStringLiteral(VELBO_SCREENS_DIR));
+        window->grab().save(QStringLiteral(VELBO_SCREENS_DIR "/%1.png").arg(QLatin1String(name)));
+    }
+
     static void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(5, 5)); }
 };
 
@@ -43,6 +48,7 @@ TEST_F(WindowUpdateTest, UpToDateShowsOkAndADisabledLaunchIcon) {
     EXPECT_FALSE(window->QzButtonOk->isVisible());
     EXPECT_TRUE(window->QzButtonOk1->isVisible());
     EXPECT_FALSE(window->QzButtonOk1->isEnabled());
+    saveScreen(window, "update_window_up_to_date");
 
     // An empty link does nothing.
     click(window->Label2);
@@ -99,6 +105,7 @@ TEST_F(WindowUpdateTest, TheTimerOpensTheOfferWithoutCheckingAgain) {
     EXPECT_EQ(window->Label2->text(), QStringLiteral("Launch Installer"));
     EXPECT_TRUE(window->QzButtonOk->isVisible());
     EXPECT_TRUE(window->QzButtonOk1->isEnabled());
+    saveScreen(window, "update_window_offer");
     window->close();
 }
 
