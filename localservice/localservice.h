@@ -47,6 +47,7 @@ public:
         Drop,        ///< close the connection without a body
         ServerError, ///< status 500 with an HTML page
         Hold,        ///< keep the request unanswered until release() (or stop()), then answer normally
+        CutBody,     ///< announce the normal reply's full length, send its first half, then close
     };
     /// A fault stays on its path until cleared, or for `count` requests when count > 0. A path that
     /// ends with "/" (such as "/datalocked/") covers every path under it that has no fault of its own.

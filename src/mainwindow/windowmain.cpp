@@ -34,6 +34,7 @@
 #include "qzradiobox.h"
 #include "qzrectangle.h"
 #include "qztextfield.h"
+#include "threaddownloadupdate.h"
 #include "windowsettings.h"
 
 namespace {
@@ -138,10 +139,12 @@ WindowMain::WindowMain(QWidget* parent) : WindowMainBase(parent) {
     ThreadLoadAlbum.setPriority(7);
     TimerLoadAlbum.setPeriod(700);
     TimerDelaySoftwareUpdate.setPeriod(2000);
+    ThreadDownloadUpdate1 = new ThreadDownloadUpdate(this);
     TimerCheckForComments.setPeriod(120000);
     buildLayout();
     connectAlbumHandlers();
     connectSpreadHandlers();
+    connectCommandHandlers();
     connect(MainMenuBar::instance()->item(QStringLiteral("FileLogout")), &QAction::triggered, this,
             &WindowMain::Logoff);
     // The delayed update check fires once, two seconds after the window is built.

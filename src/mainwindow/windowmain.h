@@ -18,9 +18,11 @@
 
 class CCCreateAlbum;
 class HTTPCoreSocket;
+class ThreadDownloadUpdate;
 class ImageBrowser;
 class ProgressWheel;
 class QAction;
+class QCloseEvent;
 class QLabel;
 class QMenu;
 class QPainter;
@@ -110,6 +112,14 @@ public:
     CoopThread ThreadLoadAlbum;
     Timer TimerLoadAlbum;
     Timer TimerDelaySoftwareUpdate;
+    /// Downloads an update in the background; started by the update checks.
+    ThreadDownloadUpdate* ThreadDownloadUpdate1 = nullptr;
+
+    // Commands that open other windows, the pane's outcome, update checks (windowmain_commands.cpp).
+    void TimerDelaySoftwareUpdate_Action();
+    bool _HelpSoftwareUpdate_Action();
+    /// True would keep the window open; the update module may first offer a ready update.
+    bool Event_CancelClose(bool quitting);
     Timer TimerCheckForComments;
 
     /// Shows a pop-up menu at a screen point and returns the chosen item, or null when it was
@@ -276,12 +286,14 @@ public:
 protected:
     /// Puts off the window's deletion (it deletes itself on close) while a handler of its own waits.
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     /// Connects the album-side handlers of the window's controls and timers.
     void connectAlbumHandlers();
     /// Connects the comment- and spread-side handlers of the window's controls and timers.
     void connectSpreadHandlers();
+    void connectCommandHandlers();
     void buildLayout();
     void CreateControls(QWidget* content);
     /// Hands the canvases' paint, mouse and wheel events to their handlers.

@@ -166,8 +166,14 @@ TEST_F(WindowLayout, ControlsStartWithTheirLooks) {
     EXPECT_EQ(window->QzButtonAlbums1->state, "down");
     EXPECT_EQ(window->QzButtonNewAlbum1->state, "up");
     EXPECT_EQ(window->CanvasStylePopup->toolTip(), "Select Album...");
-    EXPECT_EQ(window->TimerDelaySoftwareUpdate.mode(), Timer::Mode::Single);
-    EXPECT_EQ(window->TimerDelaySoftwareUpdate.period(), 2000);
+    {
+        // The fixture's window has its update check switched off.
+        auto* fresh = new WindowMain;
+        EXPECT_EQ(fresh->TimerDelaySoftwareUpdate.mode(), Timer::Mode::Single);
+        EXPECT_EQ(fresh->TimerDelaySoftwareUpdate.period(), 2000);
+        delete fresh;
+        app.wm = window;
+    }
     EXPECT_TRUE(window->HTMLViewer1->toHtml().contains("#f2f2f2", Qt::CaseInsensitive));
 
     // Picture buttons, with the add and delete art named the other way round.
