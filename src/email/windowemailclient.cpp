@@ -13,6 +13,7 @@
 #include "qzrectangle.h"
 #include "qztextarea.h"
 #include "qztextfield.h"
+#include "system.h"
 #include "textutil.h"
 #include "weblink.h"
 #include "windowmain.h"
@@ -39,6 +40,20 @@ WindowEmailClient::WindowEmailClient() : m_locks(designSize) {
 }
 
 WindowEmailClient::~WindowEmailClient() = default;
+
+WindowEmailClient* WindowEmailClient::openFrom(WindowMain* mainWindow) {
+    if (!mainWindow || !mainWindow->currentAlbum) {
+        beep();
+        return nullptr;
+    }
+    auto* window = new WindowEmailClient;
+    window->wm = mainWindow;
+    window->TextFieldclientEmail->setText(mainWindow->currentAlbum->clientemail);
+    window->TextFieldCC->setText(mainWindow->userEmail);
+    window->show();
+    window->loadEmailTemplate();
+    return window;
+}
 
 void WindowEmailClient::CreateControls() {
     QzRectangle2 = makeBox(this, "QzRectangle2");

@@ -36,6 +36,11 @@ public:
     WindowEmailClient();
     ~WindowEmailClient() override;
 
+    /// The main window's e-mail command: without a current album a beep and nothing else; otherwise
+    /// a new window on that album, To holding the client's address and CC the photographer's until
+    /// a chosen template fills it, shown and filled from its template.
+    static WindowEmailClient* openFrom(WindowMain* mainWindow);
+
     /// The main window whose album and signed-in user the e-mail is about; the opener sets it.
     QPointer<WindowMain> wm;
 

@@ -369,9 +369,11 @@ void WindowEmailTemplates::QzButtonDeleteSpread_action() {
     m_rows.erase(m_rows.begin() + selected);
     currentETListboxIndex = -1;
     {
-        // The list and m_rows differ by this row until it is gone from both.
+        // The list and m_rows differ by this row until it is gone from both. The list may move
+        // its selection to a neighbour on its own; cleared, the selection below is a change.
         const QSignalBlocker quiet(Listbox1);
         delete Listbox1->takeItem(selected);
+        Listbox1->clearSelection();
     }
     if (Listbox1->count() == 0)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ostream>
+
 #include <QPointer>
 
 #include "../mainwindow/windowfixture.h"
@@ -8,6 +10,10 @@
 #include "qztextfield.h"
 #include "windowemailclient.h"
 #include "windowemailtemplates.h"
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 /// The main window signed in to a fresh local service, with the message boxes recorded together
 /// with their alert picture, and the template menu answered by `menuChoice`.

@@ -36,6 +36,24 @@ TEST_F(EmailClientWindow, OpensWithTheSecondSavedTemplateMergedForTheCurrentAlbu
     EXPECT_EQ(w->album()->albumid, id);
 }
 
+TEST_F(EmailClientWindow, TheMainWindowsCommandBeepsWithoutAlbumAndOpensAWindowPerPress) {
+    window->currentAlbum.reset();
+    EXPECT_EQ(WindowEmailClient::openFrom(window), nullptr);
+    EXPECT_EQ(beeps, 1);
+
+    addClientAlbum("Bo", "bo@client.test", "pw");
+    QPointer<WindowEmailClient> first = WindowEmailClient::openFrom(window);
+    QPointer<WindowEmailClient> second = WindowEmailClient::openFrom(window);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->wm, window);
+    EXPECT_EQ(first->TextFieldclientEmail->text(), "bo@client.test");
+    EXPECT_EQ(first->TextFieldSubject->text(), "Your album has been updated!");
+    delete first.data();
+    delete second.data();
+}
+
 TEST_F(EmailClientWindow, WithFewerThanTwoTemplatesNoneIsChosenAndTheOpenersFieldsStay) {
     for (const QStringList& kept : {QStringList{newAlbumTemplate}, QStringList{}}) {
         keepTemplates(kept);
