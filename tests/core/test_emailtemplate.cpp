@@ -139,6 +139,21 @@ TEST_F(EmailTemplateTest, PhotographerNameLeavesTheFileAloneWhenNoTemplateHoldsT
     EXPECT_FALSE(readPrefsFile().contains("stray line"));
 }
 
+TEST_F(EmailTemplateTest, NamesAreStoredTrimmedSoKeyAndNameAgree) {
+    Preferences prefs;
+    EmailTemplate record;
+    record.name = "  Mine \t";
+    record.subject = "first";
+    prefs.setValueEmailTemplate(&record);
+    record.name = "Mine";
+    record.subject = "second";
+    prefs.setValueEmailTemplate(&record);
+    EXPECT_EQ(prefs.getSavedEmailTemplateNames(), QStringList{"Mine"});
+    EXPECT_EQ(prefs.getEmailTemplate("Mine").name, "Mine");
+    EXPECT_EQ(prefs.getEmailTemplate("Mine").subject, "second");
+    EXPECT_EQ(Preferences::storedEmailTemplateName(" <PreferenceItem> "), "");
+}
+
 TEST_F(EmailTemplateTest, BuiltInTemplatesOverwriteOnlyTheirOwnNames) {
     Preferences prefs;
     EmailTemplate other;
