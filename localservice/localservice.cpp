@@ -603,6 +603,10 @@ long long LocalService::addSampleAlbum(const std::string& email, const std::stri
     return albumId;
 }
 
+long long LocalService::addAlbum(const AlbumRow& album) {
+    return m_impl->store.addAlbum(album);
+}
+
 long long LocalService::addCommentTo(long long spreadId, const std::string& author, const std::string& text) {
     return m_impl->store.addComment(spreadId, author, text);
 }

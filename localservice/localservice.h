@@ -134,6 +134,8 @@ public:
     /// showing its number from 1; returns its id, or -1 when there is no such account.
     long long addSampleAlbum(const std::string& email, const std::string& name, int spreadCount,
                              int width = 2048, int height = 1024);
+    /// An album of the given admin, names and client details, without spreads; returns its id or -1.
+    long long addAlbum(const AlbumRow& album);
     /// A comment dated now; returns its id, or -1 when there is no such spread.
     long long addCommentTo(long long spreadId, const std::string& author, const std::string& text);
     std::vector<AlbumRow> albumsOf(const std::string& email) const;
