@@ -116,6 +116,8 @@ public:
     ThreadDownloadUpdate* ThreadDownloadUpdate1 = nullptr;
 
     // Commands that open other windows, the pane's outcome, update checks (windowmain_commands.cpp).
+    /// Opens a further "Email Client" window on the current album.
+    void QzButtonEmailClient_action();
     void TimerDelaySoftwareUpdate_Action();
     bool _HelpSoftwareUpdate_Action();
     /// True would keep the window open; the update module may first offer a ready update.

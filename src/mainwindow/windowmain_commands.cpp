@@ -4,14 +4,21 @@
 #include <QCloseEvent>
 
 #include "mainmenubar.h"
+#include "qzbutton.h"
 #include "softwareupdate.h"
 #include "threaddownloadupdate.h"
+#include "windowemailclient.h"
 #include "windowmain.h"
 
 void WindowMain::connectCommandHandlers() {
+    connect(QzButtonEmailClient, &QzButton::action, this, &WindowMain::QzButtonEmailClient_action);
     connect(&TimerDelaySoftwareUpdate, &Timer::Action, this, &WindowMain::TimerDelaySoftwareUpdate_Action);
     connect(MainMenuBar::instance()->item(QStringLiteral("HelpSoftwareUpdate")), &QAction::triggered, this,
             &WindowMain::_HelpSoftwareUpdate_Action);
+}
+
+void WindowMain::QzButtonEmailClient_action() {
+    WindowEmailClient::openFrom(this);
 }
 
 void WindowMain::TimerDelaySoftwareUpdate_Action() {
