@@ -133,6 +133,10 @@ public:
     /// showing its number from 1; returns its id, or -1 when there is no such account.
     long long addSampleAlbum(const std::string& email, const std::string& name, int spreadCount,
                              int width = 2048, int height = 1024);
+    /// A new album of the given JPEG spreads, in that order, their sizes read from the JPEGs;
+    /// returns its id, or -1 when there is no such account or a picture is not a JPEG.
+    long long addAlbum(const std::string& email, const std::string& name,
+                       const std::vector<QByteArray>& jpegs);
     /// A comment dated now; returns its id, or -1 when there is no such spread.
     long long addCommentTo(long long spreadId, const std::string& author, const std::string& text);
     std::vector<AlbumRow> albumsOf(const std::string& email) const;
