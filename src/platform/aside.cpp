@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThreadPool>
 
 #include "coopthread.h"
@@ -38,12 +39,24 @@ public:
 private:
     Job& m_job;
 };
+
+/// The workers: one for the job at hand and one for a job that was abandoned and has not seen it
+/// yet. Few threads, so that freeing memory does not have to stop many of them, and the one that
+/// works keeps its caches warm. The application waits for them before it goes away.
+QThreadPool& workers() {
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(2);
+    }
+    return *pool;
+}
 } // namespace
 
 void runAside(std::function<void(const std::atomic<bool>& abandoned)> work) {
     auto job = std::make_shared<Job>();
     job->work = std::move(work);
-    QThreadPool::globalInstance()->start([job] {
+    workers().start([job] {
         try {
             job->work(job->abandoned);
         } catch (...) {
@@ -57,8 +70,7 @@ void runAside(std::function<void(const std::atomic<bool>& abandoned)> work) {
         }
         job->ended.notify_all();
         // The waiter may be a cooperative thread, which runs again when the main thread next gives
-        // out slices: that should be now, not at the next idle tick. The application waits for
-        // the pool's jobs before it goes away.
+        // out slices: that should be now, not at the next idle tick.
         if (QCoreApplication* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(
                 app, [] { CoopThread::runSlice(CoopThread::FailureRoute::ViaEventLoop); },
