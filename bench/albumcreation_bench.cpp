@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <malloc.h>
+
 #include <curl/curl.h>
 #include <jpeglib.h>
 
@@ -103,13 +105,15 @@ Rgb scaleNearest(const Rgb& in, int width) {
     out.width = width;
     out.height = int(std::lround(double(in.height) * width / in.width));
     out.pixels.resize(size_t(out.width) * out.height * 3);
+    std::vector<size_t> columns(size_t(out.width));
+    for (int x = 0; x < out.width; ++x)
+        columns[size_t(x)] = size_t(std::min(in.width - 1, int(qint64(x) * in.width / out.width))) * 3;
     for (int y = 0; y < out.height; ++y) {
-        const int sy = std::min(in.height - 1, int(double(y) * in.height / out.height));
-        for (int x = 0; x < out.width; ++x) {
-            const int sx = std::min(in.width - 1, int(double(x) * in.width / out.width));
-            std::copy_n(&in.pixels[(size_t(sy) * in.width + sx) * 3], 3,
-                        &out.pixels[(size_t(y) * out.width + x) * 3]);
-        }
+        const int sy = std::min(in.height - 1, int(qint64(y) * in.height / out.height));
+        const unsigned char* source = &in.pixels[size_t(sy) * in.width * 3];
+        unsigned char* target = &out.pixels[size_t(y) * out.width * 3];
+        for (int x = 0; x < out.width; ++x, target += 3)
+            std::copy_n(source + columns[size_t(x)], 3, target);
     }
     return out;
 }
@@ -146,15 +150,27 @@ size_t collect(char* data, size_t size, size_t count, void* reply) {
     return size * count;
 }
 
-/// Uploads every row and returns how many the service stored.
+/// Uploads every row and returns how many the service stored; prints where its time went.
 int baselineUpload(const QString& baseUrl, long long albumId, const QStringList& rows) {
     int stored = 0;
+    double decoding = 0;
+    double encoding = 0;
+    double posting = 0;
+    QElapsedTimer phase;
     CURL* curl = curl_easy_init();
+    // Without this libcurl holds back a large body for a second, waiting for "100 Continue".
+    curl_slist* headers = curl_slist_append(nullptr, "Expect:");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    // The same request form as the program's: HTTP/1.0, one connection per post.
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
     const std::string url = (baseUrl + QLatin1String(addSpreadPath)).toStdString();
     for (int i = 0; i < rows.size(); ++i) {
+        phase.start();
         QFile file(rows[i]);
         file.open(QIODevice::ReadOnly);
         const Rgb scaled = scaleNearest(decodeReduced(file.readAll()), uploadWidth);
+        decoding += phase.nsecsElapsed() / 1e9;
+        phase.start();
         const QByteArray base64 = encodeQuality90(scaled).toBase64();
         char* escaped = curl_easy_escape(curl, base64.constData(), int(base64.size()));
         const std::string body = "albumid=" + std::to_string(albumId) + "&spreadimg=" + escaped +
@@ -162,6 +178,8 @@ int baselineUpload(const QString& baseUrl, long long albumId, const QStringList&
                                  "&adminid=17&width=" + std::to_string(scaled.width) +
                                  "&height=" + std::to_string(scaled.height);
         curl_free(escaped);
+        encoding += phase.nsecsElapsed() / 1e9;
+        phase.start();
         std::string reply;
         curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
@@ -170,8 +188,12 @@ int baselineUpload(const QString& baseUrl, long long albumId, const QStringList&
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
         if (curl_easy_perform(curl) == CURLE_OK && reply.rfind("SpreadNumber=", 0) == 0)
             ++stored;
+        posting += phase.nsecsElapsed() / 1e9;
     }
+    std::fprintf(stderr, "baseline: decode and scale %.2f s, encode %.2f s, post %.2f s\n", decoding,
+                 encoding, posting);
     curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
     return stored;
 }
 
@@ -198,7 +220,15 @@ double paneUpload(WindowMain& window, const QStringList& rows, int round) {
     return created ? seconds : -1;
 }
 
+/// Spreads of megabytes come and go for every row, and on a virtual machine the first touch of a
+/// page can cost more than decoding its pixels; glibc's choice between reusing heap memory and
+/// mapping fresh pages would then decide the figures. Both states are pinned, for both roads:
+/// warm (0), where freed memory stays on the heap, and fresh pages (1), where every large block is
+/// mapped and unmapped each time.
 void BM_AlbumUploadFromCreateToCreated(benchmark::State& state) {
+    const bool freshPages = state.range(0) != 0;
+    mallopt(M_MMAP_THRESHOLD, freshPages ? 128 * 1024 : 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, freshPages ? 128 * 1024 : 1024 * 1024 * 1024);
     QTemporaryDir data;
     LocalService service(data.path());
     if (service.start(0) <= 0) {
@@ -235,8 +265,10 @@ void BM_AlbumUploadFromCreateToCreated(benchmark::State& state) {
             QElapsedTimer clock;
             clock.start();
             const int stored = baselineUpload(service.baseUrl(), baselineAlbum, rows);
-            bestBaseline = std::min(bestBaseline, clock.nsecsElapsed() / 1e9);
+            const double baseline = clock.nsecsElapsed() / 1e9;
+            bestBaseline = std::min(bestBaseline, baseline);
             const double pane = paneUpload(window, rows, round);
+            std::fprintf(stderr, "round %d: baseline %.2f s, page %.2f s\n", round + 1, baseline, pane);
             if (stored != spreadCount || pane < 0) {
                 state.SkipWithError("an upload did not complete");
                 return;
@@ -250,7 +282,12 @@ void BM_AlbumUploadFromCreateToCreated(benchmark::State& state) {
     state.counters["ratio"] = best / bestBaseline;
     service.stop();
 }
-BENCHMARK(BM_AlbumUploadFromCreateToCreated)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_AlbumUploadFromCreateToCreated)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
