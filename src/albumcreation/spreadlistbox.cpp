@@ -82,9 +82,15 @@ SpreadListBox::SpreadListBox(QWidget* parent) : QListWidget(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setUniformItemSizes(true);
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
+}
+
+void SpreadListBox::paintEvent(QPaintEvent* event) {
+    // The rows below the last file show the control background as the filled ones do.
+    {
+        QPainter painter(viewport());
+        painter.fillRect(viewport()->rect(), App::get().dayModeControlBackground);
+    }
+    QListWidget::paintEvent(event);
 }
 
 void SpreadListBox::appendRow(const QString& filePath, const QString& rowSizeText, const QImage& thumbnail) {

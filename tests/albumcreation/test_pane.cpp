@@ -121,6 +121,9 @@ TEST_F(Pane, AddsJpegRowsInOrderWithNameAndUprightSizeAndHidesTheDropHint) {
     EXPECT_TRUE(pane->CanvasDrop->isHidden());
     EXPECT_TRUE(pane->LabelDropHere->isHidden());
     EXPECT_TRUE(messages.isEmpty()) << "a file that is not a JPEG is passed over silently";
+    pane->Listbox1->setCurrentRow(1);
+    QDir().mkpath(QStringLiteral(VELBO_SCREENS_DIR));
+    pane->grab().save(QStringLiteral(VELBO_SCREENS_DIR "/newalbum-pane-with-rows.png"));
 }
 
 TEST_F(Pane, SkipsUnreadableAndUndecodableFilesAndListsThemInOneMessage) {
@@ -186,6 +189,24 @@ TEST_F(Pane, DeleteAndBackspaceRemoveTheSelectedRowAndSelectTheNext) {
     EXPECT_TRUE(pane->Listbox1->selectedItems().isEmpty());
     EXPECT_FALSE(pane->CanvasDrop->isHidden());
     EXPECT_FALSE(pane->LabelDropHere->isHidden());
+}
+
+TEST_F(Pane, DoubleClickOpensTheSelectedRowsFileWhileItExists) {
+    QStringList opened;
+    setOpenUrlHandler([&](const QString& url) { opened << url; });
+    const QString a = spreadFile("open me.jpg", 400, 200, Qt::red);
+    pane->addFilesToListBox({a, spreadFile("gone.jpg", 400, 200, Qt::blue)});
+    const auto doubleClickRow = [&](int row) {
+        const QRect cell = pane->Listbox1->visualItemRect(pane->Listbox1->item(row));
+        QTest::mouseClick(pane->Listbox1->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(pane->Listbox1->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    doubleClickRow(0);
+    EXPECT_EQ(opened, QStringList{QUrl::fromLocalFile(a).toString()});
+    QFile::remove(pane->rowPath(1));
+    doubleClickRow(1);
+    EXPECT_EQ(opened.size(), 1) << "a file that has gone opens nothing";
+    setOpenUrlHandler([](const QString&) {});
 }
 
 TEST_F(Pane, ClickingTheDropAreaAsksTheHostForItsImport) {
