@@ -63,42 +63,31 @@ void showMessage(const QString& message) {
     App::get().MsgBoxVelbo(message, false, true);
 }
 
-/// Holds the page locked for one Create and unlocks it however the run ends.
-class CreateRun final {
-public:
-    explicit CreateRun(bool& running) : m_running(running) { m_running = true; }
-    ~CreateRun() { m_running = false; }
-    CreateRun(const CreateRun&) = delete;
-    CreateRun& operator=(const CreateRun&) = delete;
-
-private:
-    bool& m_running;
-};
 } // namespace
 
 void CCCreateAlbum::QzButtonCreateAlbum_action() {
     if (m_running)
         return;
     QPointer<CCCreateAlbum> self(this);
-    bool created = false;
-    {
-        CreateRun run(m_running);
-        try {
-            runCreate();
-            created = self && m_createdAlbum;
-        } catch (const std::exception& error) {
-            // A failure of a platform call must not end the program in the middle of an upload.
-            if (self)
-                showMessage(QStringLiteral("The album could not be created: ") +
-                            QString::fromLocal8Bit(error.what()));
-        }
-        if (!self)
-            return;
-        m_createdAlbum = false;
-        LabelStatus->hide();
-        ProgressBar1->hide();
-        setLocked(false);
+    m_running = true;
+    m_createdAlbum = false;
+    try {
+        runCreate();
+    } catch (const std::exception& error) {
+        // A failure of a platform call must not end the program in the middle of an upload.
+        if (self)
+            showMessage(QStringLiteral("The album could not be created: ") +
+                        QString::fromLocal8Bit(error.what()));
     }
+    // The main window went, and the page with it, while a request waited.
+    if (!self)
+        return;
+    m_running = false;
+    const bool created = m_createdAlbum;
+    m_createdAlbum = false;
+    LabelStatus->hide();
+    ProgressBar1->hide();
+    setLocked(false);
     if (created)
         emit this->created();
 }
