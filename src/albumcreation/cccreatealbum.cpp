@@ -223,6 +223,7 @@ void CCCreateAlbum::CreateControls() {
     connect(Listbox1, &SpreadListBox::keyDown, this, &CCCreateAlbum::Listbox1_KeyDown);
     connect(Listbox1, &QListWidget::itemDoubleClicked, this, [this] { Listbox1_DoubleClick(); });
     connect(CanvasDrop, &DropCanvas::dropObject, this, &CCCreateAlbum::Listbox1_DropObject);
+    // Locked, the drop area is disabled and takes no press.
     connect(CanvasDrop, &DropCanvas::mouseDown, this, &CCCreateAlbum::CanvasDrop_MouseDown);
     connect(QzRadioBox1, &QzRadioBox::valuedChanged, this, &CCCreateAlbum::QzRadioBox1_valuedChanged);
     for (QzTextField* field :

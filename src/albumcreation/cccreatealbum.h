@@ -99,11 +99,12 @@ public:
     void Listbox1_DoubleClick();
     /// Delete or Backspace removes the selected row; never consumes the key.
     bool Listbox1_KeyDown(int key);
-    bool CanvasDrop_MouseDown();
     /// The listed rows: native path and upright size text ("4096x2048px").
     int rowCount() const;
     QString rowPath(int row) const;
     QString rowSizeText(int row) const;
+    /// The role under which a row of Listbox1 keeps its file's native path.
+    static constexpr int pathRole = Qt::UserRole;
 
     // E-mail section (cccreatealbum_email.cpp).
     /// Reloads the template names and makes the named (or, for "", the first saved) template current.
@@ -140,9 +141,9 @@ signals:
     void created();
     /// Create has locked (true) or unlocked (false) the page; the host locks its page tabs with it.
     void lockChanged(bool locked);
-    /// The drop area was clicked: the host shows its import dialog and hands the files back to
+    /// The drop area was pressed: the host shows its import dialog and hands the chosen files to
     /// addFilesToListBox.
-    void importRequested();
+    void CanvasDrop_MouseDown();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -81,12 +81,6 @@ bool CCCreateAlbum::Listbox1_KeyDown(int key) {
     return false;
 }
 
-bool CCCreateAlbum::CanvasDrop_MouseDown() {
-    if (!m_locked)
-        emit importRequested();
-    return false;
-}
-
 int CCCreateAlbum::rowCount() const {
     return Listbox1->count();
 }

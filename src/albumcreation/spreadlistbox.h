@@ -19,7 +19,7 @@ public:
     static constexpr int textColumnWidth = 140;
 
     enum Role {
-        PathRole = Qt::UserRole, ///< the file's native path
+        PathRole = Qt::UserRole, ///< the file's native path (CCCreateAlbum::pathRole)
         SizeTextRole,            ///< "4096x2048px"
         ThumbnailRole,           ///< the upright one-eighth preview (QImage), may be null
     };

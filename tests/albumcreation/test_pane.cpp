@@ -211,7 +211,7 @@ TEST_F(Pane, DoubleClickOpensTheSelectedRowsFileWhileItExists) {
 
 TEST_F(Pane, ClickingTheDropAreaAsksTheHostForItsImport) {
     int asked = 0;
-    QObject::connect(pane, &CCCreateAlbum::importRequested, [&] { ++asked; });
+    QObject::connect(pane, &CCCreateAlbum::CanvasDrop_MouseDown, [&] { ++asked; });
     QTest::mouseClick(pane->CanvasDrop, Qt::LeftButton);
     EXPECT_EQ(asked, 1);
 }
