@@ -8,8 +8,10 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "dropcanvas.h"
 #include "emailtemplate.h"
 #include "formclient.h"
+#include "spreadlistbox.h"
 
 class QLabel;
 class QMimeData;
@@ -19,8 +21,6 @@ class QzRadioBox;
 class QzRectangle;
 class QzTextArea;
 class QzTextField;
-class DropCanvas;
-class SpreadListBox;
 class TemplatePickerCanvas;
 class WindowMain;
 
