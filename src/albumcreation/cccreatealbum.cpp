@@ -11,6 +11,7 @@
 #include "app.h"
 #include "bundlepictures.h"
 #include "dropcanvas.h"
+#include "emailtemplatepicker.h"
 #include "qzbutton.h"
 #include "qzprogressbar.h"
 #include "qzradiobox.h"
@@ -18,7 +19,6 @@
 #include "qztextarea.h"
 #include "qztextfield.h"
 #include "spreadlistbox.h"
-#include "templatepickercanvas.h"
 #include "windowmain.h"
 
 namespace {
@@ -193,7 +193,7 @@ void CCCreateAlbum::CreateControls() {
     QzButtonCreateAlbum = makeButton(Canvas1, "QzButtonCreateAlbum", QRect(494, 406, 140, 33), QString(),
                                      "velboitbutton", paneBackground);
 
-    CanvasETs = new TemplatePickerCanvas(Canvas1);
+    CanvasETs = new EmailTemplatePicker(*this, Canvas1);
     CanvasETs->setObjectName(QStringLiteral("CanvasETs"));
     CanvasETs->setGeometry(0, 244, 306, 26);
 

@@ -8,8 +8,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "clientemailrequest.h"
 #include "dropcanvas.h"
-#include "emailtemplate.h"
+#include "emailtemplatehost.h"
 #include "formclient.h"
 #include "spreadlistbox.h"
 
@@ -21,7 +22,7 @@ class QzRadioBox;
 class QzRectangle;
 class QzTextArea;
 class QzTextField;
-class TemplatePickerCanvas;
+class EmailTemplatePicker;
 class WindowMain;
 
 /// The "New Album" page of the main window: album and client details, the list of spread files
@@ -31,7 +32,7 @@ class WindowMain;
 ///
 /// While Create runs, the page is locked and the run works on a snapshot of the rows and texts
 /// taken when it started, so nothing typed or dropped meanwhile can change what is sent.
-class CCCreateAlbum : public QWidget {
+class CCCreateAlbum : public QWidget, public EmailTemplateHost {
     Q_OBJECT
 public:
     explicit CCCreateAlbum(QWidget* parent = nullptr);
@@ -45,10 +46,6 @@ public:
     /// The first (last) listed file is a single page, placed on a white double-width page.
     bool padFirstSpread = false;
     bool padLastSpread = false;
-    /// The template the e-mail section shows; none until one is loaded.
-    std::optional<EmailTemplate> currentEmailTemplate;
-    /// The saved template names, in the store's order.
-    QStringList etNames;
     /// The main window that hosts the page, set when the main window opens.
     QPointer<WindowMain> wm;
 
@@ -76,7 +73,7 @@ public:
     QzTextField* TextFieldClientPW = nullptr;
     QzTextField* TextFieldSubject = nullptr;
     QzButton* QzButtonCreateAlbum = nullptr;
-    TemplatePickerCanvas* CanvasETs = nullptr;
+    EmailTemplatePicker* CanvasETs = nullptr;
     QLabel* LabelStatus = nullptr;
     QzProgressBar* ProgressBar1 = nullptr;
 
@@ -108,9 +105,13 @@ public:
 
     // E-mail section (cccreatealbum_email.cpp).
     /// Reloads the template names and makes the named (or, for "", the first saved) template current.
-    void loadthestuff(const QString& name);
-    void loadEmailTemplate();
+    void loadthestuff(const QString& name) override;
+    void loadEmailTemplate() override;
+    QWidget* templateHostWidget() override { return this; }
     void buildEmailBody();
+    /// Sends the client e-mail through socketForEmail and shows how it went.
+    ClientEmailResult emailClient(const QString& toEmail, const QString& subject, const QString& body,
+                                  const QString& cc);
     void QzRadioBox1_valuedChanged();
 
     // Create (cccreatealbum_create.cpp).

@@ -42,10 +42,6 @@ const QString albumNotCreatedText = QStringLiteral("Sorry, the album wasn't crea
 const QString albumIdPrefix = QStringLiteral("AlbumId=");
 constexpr qsizetype albumIdPrefixLength = 8;
 
-bool holdsLineBreakOrNul(const QString& text) {
-    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(0));
-}
-
 /// The width and height of a size text "4096x2048px", read as the size check reads them; nothing
 /// when the text does not split into three pieces at "x".
 std::optional<QSize> sizeOfText(const QString& text) {
@@ -124,8 +120,11 @@ void CCCreateAlbum::runCreate() {
         return;
     }
     m_snapshot = takeSnapshot();
+    // The e-mail goes out only after the album is made; a header it could not carry must stop the
+    // album before anything is created, not leave a new album without its e-mail.
     if (m_snapshot.emailClient &&
-        (holdsLineBreakOrNul(m_snapshot.clientEmail) || holdsLineBreakOrNul(m_snapshot.subject))) {
+        !clientEmailRefusal({m_snapshot.clientEmail, m_snapshot.subject, m_snapshot.body, QString()})
+             .isEmpty()) {
         showMessage(
             QStringLiteral("The client email and the subject must each be a single line. Please remove "
                            "the line breaks before creating the album."));

@@ -1,11 +1,11 @@
 // The album-creation page's client e-mail section: the template it shows and the merged body.
 #include "app.h"
 #include "cccreatealbum.h"
+#include "emailtemplatepicker.h"
 #include "preferences.h"
 #include "qzradiobox.h"
 #include "qztextarea.h"
 #include "qztextfield.h"
-#include "templatepickercanvas.h"
 #include "weblink.h"
 #include "windowmain.h"
 
@@ -17,8 +17,7 @@ void CCCreateAlbum::loadthestuff(const QString& name) {
     else if (!etNames.isEmpty())
         currentEmailTemplate = prefs.getEmailTemplate(etNames.first());
     loadEmailTemplate();
-    CanvasETs->setCaption(currentEmailTemplate ? currentEmailTemplate->name
-                                               : TemplatePickerCanvas::noTemplateText);
+    CanvasETs->update();
 }
 
 void CCCreateAlbum::loadEmailTemplate() {
@@ -44,4 +43,12 @@ void CCCreateAlbum::QzRadioBox1_valuedChanged() {
     const bool on = QzRadioBox1->state();
     TextFieldSubject->setEnabled(on);
     TextAreaBody->setEnabled(on);
+}
+
+ClientEmailResult CCCreateAlbum::emailClient(const QString& toEmail, const QString& subject,
+                                             const QString& body, const QString& cc) {
+    if (!wm)
+        return ClientEmailResult::NotSent;
+    return sendClientEmail(socketForEmail, {toEmail, subject, body, cc}, wm->userEmail,
+                           wm->requestTimeout(ClientEmailRequest::timeout));
 }

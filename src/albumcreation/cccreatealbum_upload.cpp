@@ -160,7 +160,13 @@ void CCCreateAlbum::askAboutIncompleteAlbum(const QStringList& failures) {
 
 void CCCreateAlbum::finishCreated(bool sendEmail) {
     hide();
-    Q_UNUSED(sendEmail);
+    if (sendEmail) {
+        // The e-mail says how it went itself; the album is made whichever way it went.
+        QPointer<CCCreateAlbum> self(this);
+        emailClient(m_snapshot.clientEmail, m_snapshot.subject, m_snapshot.body, QString());
+        if (!self)
+            return;
+    }
     clearAlbumFields();
     m_createdAlbum = true;
 }

@@ -6,14 +6,15 @@
 #include <QLabel>
 
 #include "dropcanvas.h"
+#include "emailtemplatepicker.h"
 #include "endpoints.h"
 #include "panefixture.h"
 #include "qzprogressbar.h"
 #include "qzradiobox.h"
 #include "qztextarea.h"
 #include "rawlistener.h"
-#include "templatepickercanvas.h"
 #include "uploadcopies.h"
+#include "weblink.h"
 #include "windowsettings.h"
 
 namespace {
@@ -75,7 +76,8 @@ protected:
 };
 
 TEST_F(Create, AlbumOfSixWithSingleFirstAndLastPagesIsStoredPaddedInListOrder) {
-    storedSignIn();
+    // Signed in, as the main window is before it shows the page.
+    ASSERT_TRUE(signIn());
     window->firstname = QStringLiteral("Ann");
     pane->loadthestuff(QString());
     const QSize page(1000, 1000);
@@ -89,7 +91,7 @@ TEST_F(Create, AlbumOfSixWithSingleFirstAndLastPagesIsStoredPaddedInListOrder) {
 
     pressCreate();
 
-    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    EXPECT_EQ(messages, QStringList{"Email sent ;-)"});
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join("|").toStdString();
     EXPECT_EQ(createdCount, 1);
     EXPECT_FALSE(pane->isVisible());
@@ -140,6 +142,21 @@ TEST_F(Create, AlbumOfSixWithSingleFirstAndLastPagesIsStoredPaddedInListOrder) {
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(*folder).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // The client hears of the album with every placeholder merged and no copy address.
+    const auto outbox = service.outbox();
+    ASSERT_EQ(outbox.size(), 1u);
+    const LocalService::Mail& mail = outbox.front();
+    EXPECT_EQ(mail.to, "emma@client.test");
+    EXPECT_EQ(mail.from, LocalService::sampleEmail);
+    EXPECT_EQ(mail.subject, "Your album is ready to view!");
+    EXPECT_EQ(mail.cc, "");
+    const QString body = QString::fromStdString(mail.body);
+    for (const QString& part : {QStringLiteral("Hi Emma,"), QStringLiteral("Please click ") + loginLink(17),
+                                QStringLiteral("Email : emma@client.test"),
+                                QStringLiteral("Password : rose 7"), QStringLiteral("Cheers,\nAnn")})
+        EXPECT_TRUE(body.contains(part)) << part.toStdString() << "\n" << mail.body;
+    EXPECT_FALSE(body.contains("<<")) << mail.body;
 }
 
 TEST_F(Create, TheUploadGoesOutUprightAsTheListShowedIt) {
@@ -336,7 +353,7 @@ TEST_F(Create, LineBreaksOrNulInTheClientEmailOrSubjectAreRefusedWhileTheEmailIs
         pane->TextFieldSubject->setText(c.subject);
         pressCreate();
         ASSERT_EQ(messages.size(), 1) << c.subject.toStdString();
-        EXPECT_TRUE(messages.first().contains("single line"));
+        EXPECT_TRUE(messages.first().contains("line break")) << messages.first().toStdString();
     }
     EXPECT_TRUE(service.requests().empty()) << "nothing is created, not even a sign-in";
 
@@ -448,9 +465,10 @@ TEST_F(Create, TwentyAlbumsAreTheLimitAndNineteenStillCreate) {
     for (size_t i = seeded; i < 19; ++i)
         service.addSampleAlbum(LocalService::sampleEmail, "Filler " + std::to_string(i), 0);
     pressCreate();
-    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    EXPECT_EQ(messages, QStringList{"Email sent ;-)"});
     ASSERT_EQ(createdCount, 1);
 
+    messages.clear();
     listSpreads({spreadSize});
     fillFields();
     pressCreate();

@@ -5,12 +5,12 @@
 #include <QUrl>
 
 #include "dropcanvas.h"
+#include "emailtemplatepicker.h"
 #include "panefixture.h"
 #include "preferences.h"
 #include "qzprogressbar.h"
 #include "qzradiobox.h"
 #include "qztextarea.h"
-#include "templatepickercanvas.h"
 #include "weblink.h"
 
 namespace {
@@ -240,6 +240,22 @@ TEST_F(Pane, TheEmailSectionMergesTheFirstSavedTemplateWithTheFieldsAsTyped) {
     pane->loadthestuff(QStringLiteral("No Such Template"));
     EXPECT_EQ(pane->currentEmailTemplate->name, EmailTemplate().name) << "a name not saved gives the default";
     EXPECT_EQ(pane->TextFieldSubject->text(), EmailTemplate().subject);
+}
+
+TEST_F(Pane, ThePickerReplacesSubjectAndBodyWithTheChosenTemplate) {
+    pane->loadthestuff(QString());
+    pane->TextFieldSubject->setText(QStringLiteral("typed by hand"));
+    QStringList offered;
+    EmailTemplatePicker::setMenuResponder([&](const QStringList& items) {
+        offered = items;
+        return int(items.indexOf(QStringLiteral("Album Updated Email Template")));
+    });
+    QTest::mouseClick(pane->CanvasETs, Qt::LeftButton);
+    EmailTemplatePicker::setMenuResponder({});
+    EXPECT_EQ(offered.first(), "New Album Email Template");
+    EXPECT_EQ(pane->CanvasETs->caption(), "Album Updated Email Template");
+    EXPECT_EQ(pane->TextFieldSubject->text(), "Your album has been updated!");
+    EXPECT_TRUE(pane->TextAreaBody->toPlainText().contains("has been updated"));
 }
 
 TEST_F(Pane, UntickingTheBoxDisablesSubjectAndBodyAndKeepsTheirTexts) {
