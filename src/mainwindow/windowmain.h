@@ -116,6 +116,13 @@ public:
     ThreadDownloadUpdate* ThreadDownloadUpdate1 = nullptr;
 
     // Commands that open other windows, the pane's outcome, update checks (windowmain_commands.cpp).
+    /// The album-creation pane's outcome: back to the album page; after a creation the new album,
+    /// found by its id, is current and loads.
+    void CCCreateAlbum1_cancelled();
+    void CCCreateAlbum1_created();
+    void CCCreateAlbum1_lockChanged(bool locked);
+    /// Asks for spread files and hands them to the album-creation pane.
+    void MenuActionImport();
     /// Opens a further "Email Client" window on the current album.
     void QzButtonEmailClient_action();
     void TimerDelaySoftwareUpdate_Action();
@@ -311,7 +318,7 @@ private:
     /// The album whose spread list did not come on its last load; its approval is not set.
     std::weak_ptr<album> m_unlistedAlbum;
     DeletionDeferral m_deletion{this};
-    bool m_closePending = false; ///< a close that came while a handler waited
+    bool m_closePending = false;       ///< a close that came while a handler waited
     QObject* m_canvasEvents = nullptr; ///< hands the drawn controls' events to the handlers
-    QSize m_lastSize; ///< the content's size when resizeStuff last ran, or when it was built
+    QSize m_lastSize;                  ///< the content's size when resizeStuff last ran, or when it was built
 };

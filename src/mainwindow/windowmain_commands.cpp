@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "cccreatealbum.h"
 #include "mainmenubar.h"
 #include "qzbutton.h"
 #include "softwareupdate.h"
@@ -13,6 +14,10 @@
 #include "windowmain.h"
 
 void WindowMain::connectCommandHandlers() {
+    connect(CCCreateAlbum1, &CCCreateAlbum::cancelled, this, &WindowMain::CCCreateAlbum1_cancelled);
+    connect(CCCreateAlbum1, &CCCreateAlbum::created, this, &WindowMain::CCCreateAlbum1_created);
+    connect(CCCreateAlbum1, &CCCreateAlbum::lockChanged, this, &WindowMain::CCCreateAlbum1_lockChanged);
+    connect(CCCreateAlbum1, &CCCreateAlbum::CanvasDrop_MouseDown, this, &WindowMain::MenuActionImport);
     connect(QzButtonEmailClient, &QzButton::action, this, &WindowMain::QzButtonEmailClient_action);
     connect(&TimerDelaySoftwareUpdate, &Timer::Action, this, &WindowMain::TimerDelaySoftwareUpdate_Action);
     connect(MainMenuBar::instance()->item(QStringLiteral("HelpSoftwareUpdate")), &QAction::triggered, this,

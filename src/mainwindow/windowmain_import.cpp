@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include "app.h"
+#include "cccreatealbum.h"
 #include "failure.h"
 #include "opendialog.h"
 #include "windowmain.h"
@@ -58,4 +59,23 @@ QStringList WindowMain::ImportDialog() {
         }
     }
     return result;
+}
+
+void WindowMain::MenuActionImport() {
+    const QStringList files = ImportDialog();
+    if (!CCCreateAlbum1)
+        return;
+    try {
+        CCCreateAlbum1->addFilesToListBox(files);
+    } catch (const IOError& error) {
+        App::get().MsgBoxVelbo(
+            QStringLiteral(
+                "There were some issues with some files during import. IO Exception - %1. Error Code: %2")
+                .arg(QString::fromLocal8Bit(error.what()))
+                .arg(error.errorNumber()),
+            false, true);
+    } catch (const std::bad_alloc&) {
+        App::get().MsgBoxVelbo(QStringLiteral("Error Code: %1").arg(ENOMEM) + outOfMemoryTail, false, true);
+    } catch (const NilObjectError&) {
+    }
 }

@@ -8,6 +8,8 @@
 #include "bundlepictures.h"
 #include "cccreatealbum.h"
 #include "qzcyborgbutton.h"
+#include "system.h"
+#include "weblink.h"
 #include "windowmain.h"
 #include "windowsettings.h"
 
@@ -95,4 +97,36 @@ void WindowMain::Canvas1_Paint(QPainter& g) {
                                         u"bare. Why not add an album er two?");
     const double textWidth = QFontMetricsF(font, g.device()).horizontalAdvance(text);
     g.drawText(QPointF((w - textWidth) / 2, sceneTop + sceneHeight + 30), text);
+}
+
+void WindowMain::CCCreateAlbum1_cancelled() {
+    ShowMainPageStuff(true);
+    setTabState(QzButtonNewAlbum1, "up");
+    setTabState(QzButtonAlbums1, "down");
+}
+
+void WindowMain::CCCreateAlbum1_created() {
+    const qint64 newAlbumId = CCCreateAlbum1->albumid;
+    const auto waiting = m_deletion.hold();
+    loadAlbums();
+    // The album just made, found by its id: the service's list order says nothing about it.
+    int shown = userAlbums.isEmpty() ? -1 : 0;
+    for (int i = 0; i < userAlbums.size(); ++i)
+        if (userAlbums[i]->albumid == newAlbumId)
+            shown = i;
+    if (shown >= 0)
+        openUrl(albumWebLink(userId, userAlbums[shown]->albumid, true));
+    else
+        currentAlbum.reset();
+    ShowMainPageStuff(true);
+    setTabState(QzButtonNewAlbum1, "up");
+    setTabState(QzButtonAlbums1, "down");
+    if (shown >= 0)
+        selectAlbum(shown);
+}
+
+void WindowMain::CCCreateAlbum1_lockChanged(bool locked) {
+    // While the pane creates an album, its page stays on show.
+    QzButtonAlbums1->setEnabled(!locked);
+    QzButtonNewAlbum1->setEnabled(!locked);
 }
