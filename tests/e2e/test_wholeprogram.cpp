@@ -20,12 +20,15 @@
 #include <gtest/gtest.h>
 
 #include "app.h"
+#include "cccreatealbum.h"
 #include "files.h"
 #include "imagebrowser.h"
 #include "localservice.h"
 #include "msgboxvelbowindow.h"
+#include "opendialog.h"
 #include "preferences.h"
 #include "qzbutton.h"
+#include "qzcyborgbutton.h"
 #include "qzradiobox.h"
 #include "qztextfield.h"
 #include "system.h"
@@ -50,6 +53,7 @@ protected:
         });
         setBeepHandler([this] { ++beeps; });
         setPlainAlertHandler([this](const QString& message) { messages << message; });
+        setOpenUrlHandler([this](const QString& url) { opened << url; });
         app.Open();
         QApplication::setQuitOnLastWindowClosed(false);
         window = new WindowMain;
@@ -63,6 +67,8 @@ protected:
             if (qobject_cast<WindowSettings*>(widget))
                 delete widget;
         MsgBoxVelboWindow::setResponder({});
+        MyOpenDialog::setResponder({});
+        setOpenUrlHandler([](const QString&) {});
         setBeepHandler([] {});
         setPlainAlertHandler([](const QString&) {});
         qputenv("VELBO_SERVICE_URL", "http://127.0.0.1:9");
@@ -134,6 +140,7 @@ protected:
     App app;
     WindowMain* window = nullptr;
     QStringList messages;
+    QStringList opened;
     int beeps = 0;
 };
 
@@ -250,5 +257,49 @@ TEST_F(WholeProgram, APhotographersSessionThroughTheControls) {
     ASSERT_TRUE(albumLoaded(albums[0].id));
     EXPECT_FALSE(window->Canvas1->isVisible());
     EXPECT_EQ(Preferences().getValue("email"), LocalService::sampleEmail);
+}
+
+TEST_F(WholeProgram, ANewAlbumMadeOnTheNewAlbumPageIsShownOnceCreated) {
+    signInThroughTheWindow();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->currentAlbum && !window->Loading(); }));
+
+    QTest::mouseClick(window->QzButtonNewAlbum1, Qt::LeftButton);
+    CCCreateAlbum* pane = window->CCCreateAlbum1;
+    ASSERT_TRUE(pane->isVisible());
+    EXPECT_FALSE(window->CanvasPreview->isVisible());
+
+    QTemporaryDir files;
+    QStringList chosen;
+    for (const QColor colour : {QColor(200, 60, 60), QColor(60, 200, 60), QColor(60, 60, 200)}) {
+        QImage spread(2048, 1024, QImage::Format_RGB32);
+        spread.fill(colour);
+        chosen << files.filePath(QStringLiteral("spread %1.jpg").arg(chosen.size() + 1));
+        ASSERT_TRUE(spread.save(chosen.last(), "JPEG", 90));
+    }
+    MyOpenDialog::setResponder([&](const MyOpenDialog&) { return chosen; });
+    QTest::mousePress(pane->CanvasDrop, Qt::LeftButton);
+    ASSERT_EQ(pane->Listbox1->count(), 3);
+    QTest::keyClicks(pane->TextFieldalbumname, QStringLiteral("Lake Wedding"));
+    QTest::keyClicks(pane->TextFieldclientName, QStringLiteral("Emma"));
+    QTest::keyClicks(pane->TextFieldclientEmail, QStringLiteral("emma@client.test"));
+    QTest::keyClicks(pane->TextFieldClientPW, QStringLiteral("rose 7"));
+    QTest::mouseClick(pane->QzButtonCreateAlbum, Qt::LeftButton);
+
+    // The new album is the service's newest; the main window shows it, found by its id.
+    long long made = 0;
+    for (const auto& row : service.albumsOf(LocalService::sampleEmail))
+        if (row.name == "Lake Wedding")
+            made = row.id;
+    ASSERT_GT(made, 0) << messages.join(" / ").toStdString();
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return window->currentAlbum && window->currentAlbum->albumid == made && !window->Loading() &&
+               window->ImageBrowser1->cells.size() == 3;
+    }));
+    EXPECT_FALSE(pane->isVisible());
+    EXPECT_TRUE(window->CanvasPreview->isVisible());
+    EXPECT_EQ(window->QzButtonAlbums1->state, "down");
+    EXPECT_EQ(service.spreadsOf(made).size(), 3u);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].contains(QStringLiteral("&w=0"))) << opened[0].toStdString();
 }
 } // namespace
