@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// The dialogs' reading of spread files from disk: the size a file will have when it is uploaded,
+// the preview a list row shows, and the open dialogs that pick the files.
+namespace SpreadFiles {
+
+/// The pixel size of the file as it is uploaded (turned upright by its Exif orientation), from its
+/// header alone; nothing when the header cannot be read or declares a side of 0.
+std::optional<QSize> uprightSize(const QString& path);
+
+/// "3000x1000px": the size text of a new file's list row.
+QString sizeText(QSize size);
+
+/// What a new file's list row is made of: the preview decoded at an eighth of the size (turned
+/// upright; a greyscale file raises the greyscale alert) and the upright size from the header.
+struct Row {
+    QImage preview; ///< null when nothing could be decoded
+    QSize size;     ///< empty when the header gives no size
+};
+Row readRow(const QString& path);
+
+/// One JPEG file chosen in the open dialog; empty on cancel.
+QString chooseOne(QWidget* parent);
+/// The JPEG files chosen in the multiple-selection open dialog, in its order; empty on cancel.
+QStringList chooseSeveral(QWidget* parent);
+
+/// Tests answer the open dialogs through these instead of a modal dialog; an empty function
+/// restores the real dialog.
+void setChooseOneResponder(std::function<QString()> responder);
+void setChooseSeveralResponder(std::function<QStringList()> responder);
+
+} // namespace SpreadFiles
