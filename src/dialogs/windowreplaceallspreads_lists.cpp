@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
-#include <QUrl>
 
 #include "app.h"
 #include "bundlepictures.h"
@@ -144,7 +143,7 @@ void WindowReplaceAllSpreads::Listbox1_DoubleClick() {
     const QString path = Listbox1->CellTag(row, 1).toString();
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
-    openUrl(QUrl::fromLocalFile(path).toString());
+    openUrl(path);
 }
 
 bool WindowReplaceAllSpreads::paintCellBackground(SpreadListBox* list, QPainter& g, int row, int column,
