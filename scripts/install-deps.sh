@@ -13,7 +13,7 @@ packages=(
   libcpp-httplib-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev llvm-14
-  xvfb xauth fonts-dejavu-core libxcb1-dev
+  xvfb xauth fonts-dejavu-core libxcb1-dev imagemagick xdotool curl
 )
 
 missing=()

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "coopthread.h"
 #include "formclient.h"
@@ -112,6 +113,9 @@ public:
     /// True while the album-load thread runs or the progress bar or label is shown.
     bool Loading() const;
     void ShowMainPageStuff(bool show);
+    /// Asks for spread files: the chosen JPEG files' absolute paths in the dialog's order, empty
+    /// when cancelled. A file that cannot be read is said and left out.
+    QStringList ImportDialog();
     void hideProgress();
 
     /// Tests shorten every request's timeout with this; 0 keeps each request's own.

@@ -1,35 +1,101 @@
 #!/usr/bin/env bash
-# Starts the real program in a real window under Xvfb, closes the window as a user would, and
-# checks that it quit cleanly and wrote its first-start preferences.
+# Starts the real program in a real window under Xvfb against the local service, twice: first
+# with no stored sign-in (the placard and "My Account"), then signed in with the first sample
+# album loaded. Saves a picture of each for people to look at, closes the window as a user would
+# and checks that the program quit cleanly.
 set -euo pipefail
 velbo="$1"
 closer="$2"
+service="$3"
+storesignin="$4"
+screens="$5"
 work=$(mktemp -d)
-trap 'kill "${xvfb:-}" "${app:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+mkdir -p "$screens"
+trap 'kill "${xvfb:-}" "${app:-}" "${svc:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+# Every wait below only bounds a hang: a busy machine may take long for any step.
+hang=1200
+wait_for() { # a shell test, repeated every 0.1 s
+  for _ in $(seq 1 $hang); do eval "$1" && return 0; sleep 0.1; done
+  echo "smoke: gave up waiting for: $1"; return 1
+}
 
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
-# The waits below only bound a hang: a busy machine may take long to start either program.
-for _ in $(seq 1 1200); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+wait_for '[ -s "$work/display" ]' || { cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 
+"$service" --data "$work/service" --port 0 >"$work/service.out" 2>"$work/service.log" &
+svc=$!
+wait_for 'grep -q "^Scripts at " "$work/service.out"' || { cat "$work/service.log"; exit 1; }
+base=$(sed -n 's/^Scripts at //p' "$work/service.out")
+port=${base##*:}
 export XDG_CONFIG_HOME="$work/config"
-export VELBO_SERVICE_URL="http://127.0.0.1:9" VELBO_SECURE_SERVICE_URL="https://127.0.0.1:9"
-export VELBO_IMAGE_URL="https://127.0.0.1:9" VELBO_WEB_URL="http://127.0.0.1:9/"
-QT_QPA_PLATFORM=xcb "$velbo" >"$work/velbo.log" 2>&1 &
-app=$!
-# Without a stored sign-in the "My Account" window opens over the main window: close it first,
-# as a user would, then the main window.
+export VELBO_SERVICE_URL="$base"
+export VELBO_SECURE_SERVICE_URL="https://127.0.0.1:$((port + 1))"
+export VELBO_IMAGE_URL="https://127.0.0.1:$((port + 1))"
+export VELBO_WEB_URL="$base"
+export VELBO_CA_FILE="$work/service/cert.pem"
+email=$(sed -n 's/^Sample account: e-mail \([^,]*\), password .*/\1/p' "$work/service.out")
+password=$(sed -n 's/^Sample account: e-mail [^,]*, password //p' "$work/service.out")
+
+# Waits until two pictures of the screen a second apart differ in no more than a blinking text
+# cursor, then keeps the last one.
+snapshot() {
+  local out="$1" previous="$work/previous.png" current="$work/current.png"
+  import -window root "$previous"
+  for _ in $(seq 1 300); do
+    sleep 1
+    import -window root "$current"
+    local changed
+    changed=$(compare -metric AE "$previous" "$current" null: 2>&1 || true)
+    if [ "${changed%% *}" -lt 200 ] 2>/dev/null; then cp "$current" "$out"; return 0; fi
+    mv "$current" "$previous"
+  done
+  echo "smoke: the screen never settled"; return 1
+}
+
+run_velbo() {
+  QT_QPA_PLATFORM=xcb "$velbo" >"$work/velbo.log" 2>&1 &
+  app=$!
+}
+
+quit_velbo() {
+  "$closer" Velbo 120
+  local status=0
+  wait "$app" || status=$?
+  app=""
+  if [ "$status" -ne 0 ]; then
+    echo "velbo exited with $status"; cat "$work/velbo.log"; exit 1
+  fi
+}
+
+# First start: the placard, with "My Account" in front of it; closed as a user would.
+run_velbo
 "$closer" "My Account" 120
-"$closer" Velbo 120
-status=0
-wait "$app" || status=$?
-app=""
-if [ "$status" -ne 0 ]; then
-  echo "velbo exited with $status"; cat "$work/velbo.log"; exit 1
-fi
+snapshot "$screens/smoke-placard.png"
+quit_velbo
 prefs="$work/config/Velbo/preferences.txt"
 grep -q "EmailTemplateNew Album Email Templatename" "$prefs" || { echo "no built-in templates in $prefs"; exit 1; }
-echo "smoke: velbo opened a window and quit cleanly"
+
+# Signed in: the first sample album loads, every picture and comment list of it.
+admin=$(curl -sf -d "adminemail=$email&adminpasscode=$password" "$base/crm_scripts/velbo/velbogetadminid.php" \
+  | sed -n 's/^AdminId=\([0-9]*\),.*/\1/p')
+album=$(curl -sf -d "adminid=$admin" "$base/crm_scripts/velbo/velbogetalbums.php" | sed 's/<<divider>>.*//')
+spreads=$(curl -sf -d "albumid=$album" "$base/crm_scripts/velbo/velbogetspreads.php" | grep -o "<<endder>>" | wc -l)
+[ "$spreads" -gt 0 ] || { echo "smoke: the first sample album has no spreads"; exit 1; }
+"$storesignin" "$email" "$password"
+: >"$work/service.log.mark"
+lines_before=$(wc -l <"$work/service.log")
+run_velbo
+loaded() {
+  local since
+  since=$(tail -n +"$((lines_before + 1))" "$work/service.log")
+  [ "$(grep -c "GET /datalocked/$admin/$album/" <<<"$since")" -ge "$spreads" ] &&
+    [ "$(grep -c "velbogetcomments.php" <<<"$since")" -ge "$spreads" ]
+}
+wait_for loaded || { cat "$work/velbo.log"; exit 1; }
+snapshot "$screens/smoke-album.png"
+quit_velbo
+echo "smoke: velbo showed the placard and a loaded album ($spreads spreads) and quit cleanly"
