@@ -4,23 +4,13 @@
 
 #include "jpegcodec.h"
 #include "moduleimage.h"
-#include "myopendialogmbs.h"
+#include "opendialog.h"
 
 namespace {
 /// A header, its Exif block included, nearly always ends well within this; a file whose header
 /// does not is read whole.
 constexpr qint64 headerPrefixBytes = 256 * 1024;
 constexpr int previewReduction = 8;
-
-std::function<QString()>& chooseOneResponder() {
-    static std::function<QString()> responder;
-    return responder;
-}
-
-std::function<QStringList()>& chooseSeveralResponder() {
-    static std::function<QStringList()> responder;
-    return responder;
-}
 
 QByteArray readFile(const QString& path, qint64 limit) {
     QFile file(path);
@@ -36,16 +26,6 @@ std::optional<QSize> uprightOf(const jpegcodec::Header& header) {
     return sideways ? QSize(header.height, header.width) : QSize(header.width, header.height);
 }
 
-QStringList runDialog(QWidget* parent, bool several) {
-    MyOpenDialogMBS dialog(parent);
-    dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    dialog.setWindowTitle(QStringLiteral("Select images to Upload"));
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Select"));
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancel"));
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles();
-}
 } // namespace
 
 std::optional<QSize> SpreadFiles::uprightSize(const QString& path) {
@@ -75,22 +55,11 @@ SpreadFiles::Row SpreadFiles::readRow(const QString& path) {
 }
 
 QString SpreadFiles::chooseOne(QWidget* parent) {
-    if (const auto& responder = chooseOneResponder())
-        return responder();
-    const QStringList files = runDialog(parent, false);
-    return files.isEmpty() ? QString() : files.first();
-}
-
-QStringList SpreadFiles::chooseSeveral(QWidget* parent) {
-    if (const auto& responder = chooseSeveralResponder())
-        return responder();
-    return runDialog(parent, true);
-}
-
-void SpreadFiles::setChooseOneResponder(std::function<QString()> responder) {
-    chooseOneResponder() = std::move(responder);
-}
-
-void SpreadFiles::setChooseSeveralResponder(std::function<QStringList()> responder) {
-    chooseSeveralResponder() = std::move(responder);
+    MyOpenDialog dialog;
+    dialog.MultipleSelection = false;
+    dialog.WindowTitle = QStringLiteral("Select images to Upload");
+    dialog.ActionButtonLabel = QStringLiteral("Select");
+    dialog.CancelButtonLabel = QStringLiteral("Cancel");
+    dialog.ShowDialog(parent);
+    return dialog.FileCount() > 0 ? dialog.Files(0) : QString();
 }

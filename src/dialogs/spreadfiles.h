@@ -1,17 +1,15 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 
 #include <QImage>
 #include <QSize>
 #include <QString>
-#include <QStringList>
 
 class QWidget;
 
 // The dialogs' reading of spread files from disk: the size a file will have when it is uploaded,
-// the preview a list row shows, and the open dialogs that pick the files.
+// the preview a list row shows, and the open dialog that picks one file.
 namespace SpreadFiles {
 
 /// The pixel size of the file as it is uploaded (turned upright by its Exif orientation), from its
@@ -31,12 +29,5 @@ Row readRow(const QString& path);
 
 /// One JPEG file chosen in the open dialog; empty on cancel.
 QString chooseOne(QWidget* parent);
-/// The JPEG files chosen in the multiple-selection open dialog, in its order; empty on cancel.
-QStringList chooseSeveral(QWidget* parent);
-
-/// Tests answer the open dialogs through these instead of a modal dialog; an empty function
-/// restores the real dialog.
-void setChooseOneResponder(std::function<QString()> responder);
-void setChooseSeveralResponder(std::function<QStringList()> responder);
 
 } // namespace SpreadFiles

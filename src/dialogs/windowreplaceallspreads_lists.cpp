@@ -117,10 +117,12 @@ void WindowReplaceAllSpreads::Listbox1_DropObject(const QStringList& files) {
 }
 
 void WindowReplaceAllSpreads::CanvasDrop1_MouseDown() {
-    if (m_runUnderWay)
+    if (m_runUnderWay || !wm)
         return;
-    const QStringList files = SpreadFiles::chooseSeveral(this);
-    addFilesToListBox(files);
+    const QPointer<WindowReplaceAllSpreads> self(this);
+    const QStringList files = wm->ImportDialog();
+    if (self)
+        addFilesToListBox(files);
 }
 
 bool WindowReplaceAllSpreads::Listbox1_KeyDown(int key) {

@@ -15,6 +15,7 @@
 #include "dialogopeners.h"
 #include "imagebrowser.h"
 #include "jpegfixtures.h"
+#include "opendialog.h"
 #include "spreadfiles.h"
 #include "test_spreads_fixture.h"
 #include "windowaddspread.h"
@@ -29,8 +30,7 @@ protected:
     }
 
     void TearDown() override {
-        SpreadFiles::setChooseOneResponder({});
-        SpreadFiles::setChooseSeveralResponder({});
+        MyOpenDialog::setResponder({});
         WindowAddSpread::setMenuResponder({});
         SpreadWindowTest::TearDown();
     }
@@ -78,6 +78,11 @@ protected:
 
     /// The service's spread ids of the album, in display order.
     QList<qint64> storedIds(long long albumId) const { return serviceIds(albumId); }
+
+    /// Answers the open dialog with the files, whatever it asks.
+    static void choose(const QStringList& paths) {
+        MyOpenDialog::setResponder([paths](const MyOpenDialog&) { return paths; });
+    }
 
     /// Types the text into the control key by key, as a keyboard layout that has every character would.
     static void type(QWidget* control, const QString& text) {

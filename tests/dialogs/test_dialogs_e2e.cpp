@@ -43,7 +43,7 @@ TEST_F(DialogsEndToEnd, AddASpreadBeforeSpread2) {
     EXPECT_EQ(dialog->currentPositionIndex, 1);
     EXPECT_EQ(dialog->currentPositionString, QStringLiteral("Before spread 2"));
     const QString file = writeJpeg(QStringLiteral("new spread.jpg"), 1024, 512);
-    SpreadFiles::setChooseOneResponder([&] { return file; });
+    choose({file});
     click(dialog->CanvasDrop1);
     EXPECT_EQ(dialog->spreadFile, file);
     EXPECT_EQ(dialog->spreadPicture.size(), QSize(2048, 1024));
@@ -77,7 +77,7 @@ TEST_F(DialogsEndToEnd, ReplaceAFiveSpreadAlbumWithFourFilesThenWithSeven) {
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->windowModality() == Qt::WindowModal);
     EXPECT_EQ(dialog->Listboxexisting->ListCount(), 5);
-    SpreadFiles::setChooseSeveralResponder([&] { return four; });
+    choose(four);
     click(dialog->CanvasDrop1);
     ASSERT_EQ(dialog->Listbox1->ListCount(), 4);
     EXPECT_EQ(dialog->Listbox1->Cell(0, 2), QStringLiteral("1600x800px"));
@@ -102,7 +102,7 @@ TEST_F(DialogsEndToEnd, ReplaceAFiveSpreadAlbumWithFourFilesThenWithSeven) {
     dialog = DialogOpeners::openReplaceAllSpreads(*window);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->Listboxexisting->ListCount(), 4);
-    SpreadFiles::setChooseSeveralResponder([&] { return seven; });
+    choose(seven);
     click(dialog->CanvasDrop1);
     click(dialog->QzButtonEditAlbum);
     EXPECT_EQ(messages, QStringList{WindowReplaceAllSpreads::moreQuestion});

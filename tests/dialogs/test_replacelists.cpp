@@ -135,13 +135,13 @@ TEST_F(ReplaceLists, TheDropPictureOpensTheImportDialog) {
     showAlbum(1);
     QPointer<WindowReplaceAllSpreads> dialog = open();
     ASSERT_TRUE(dialog);
-    SpreadFiles::setChooseSeveralResponder([] { return QStringList(); });
+    choose({});
     click(dialog->CanvasDrop1);
     EXPECT_EQ(dialog->Listbox1->ListCount(), 0);
     EXPECT_TRUE(dialog->CanvasDrop1->isVisible());
     const QStringList chosen{writeJpeg(QStringLiteral("y.jpg"), 64, 32),
                              writeJpeg(QStringLiteral("x.jpg"), 64, 32)};
-    SpreadFiles::setChooseSeveralResponder([&] { return chosen; });
+    choose(chosen);
     click(dialog->CanvasDrop1);
     EXPECT_EQ(names(dialog->Listbox1), (QStringList{QStringLiteral("y.jpg"), QStringLiteral("x.jpg")}));
 }

@@ -20,7 +20,7 @@ protected:
         if (!dialog)
             return dialog;
         const QString file = writeJpeg(QStringLiteral("spread.jpg"), 1024, 512);
-        SpreadFiles::setChooseOneResponder([file] { return file; });
+        choose({file});
         click(dialog->CanvasDrop1);
         return dialog;
     }
@@ -230,14 +230,14 @@ TEST_F(AddSpreadDialog, ChoosingAndDroppingFiles) {
     EXPECT_EQ(beeps, 0);
 
     // A file that does not decode beeps; the picture shown stays.
-    SpreadFiles::setChooseOneResponder([&] { return broken; });
+    choose({broken});
     click(dialog->CanvasDrop1);
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(dialog->spreadFile, broken);
     EXPECT_EQ(dialog->spreadPicture.size(), QSize(2048, 4096));
 
     // Cancelling the open dialog beeps and forgets the file, so Add beeps until another is chosen.
-    SpreadFiles::setChooseOneResponder([] { return QString(); });
+    choose({});
     click(dialog->CanvasDrop1);
     EXPECT_EQ(beeps, 2);
     EXPECT_TRUE(dialog->spreadFile.isEmpty());
