@@ -3,9 +3,10 @@
 #include <QObject>
 
 /// Whether one of the spread and album dialogs has a run out to the service: an insert, a
-/// replacement of all spreads or an album-details update. The main window asks it before its album
-/// selector, its spread commands and its own close act, since a run works on the album that was
-/// current when it started and must not find it changed or gone under it.
+/// replacement of all spreads or an album-details update. A run works on the album that was current
+/// when it started and must not find it changed or gone under it: while one is under way, the main
+/// window answers clicks, keys, drops and a close with the beep, and its album selector and spread
+/// commands ask busy() before they act on the album.
 class DialogRun final : public QObject {
     Q_OBJECT
 public:
