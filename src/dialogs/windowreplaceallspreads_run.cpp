@@ -8,23 +8,15 @@
 #include "coopthread.h"
 #include "deletespread.h"
 #include "dialogrun.h"
-#include "moduleimage.h"
+#include "formclient.h"
 #include "qzprogressbar.h"
-#include "sizerule.h"
+#include "replacementrun.h"
 #include "spreadfiles.h"
 #include "spreadlistbox.h"
 #include "windowmain.h"
 #include "windowreplaceallspreads.h"
 
 namespace {
-constexpr qint64 spreadWidth = 2048;
-constexpr qint64 pageWidth = 1024;
-
-/// The bar's value after `done` of `total`, truncated toward zero.
-int percentOf(int done, int total) {
-    return int(double(done) / double(total) * 100);
-}
-
 QString changedFileMessage(const QString& name) {
     return QStringLiteral(
                "\"%1\" has changed or can no longer be read since it was added to the list. Please "
@@ -32,56 +24,135 @@ QString changedFileMessage(const QString& name) {
         .arg(name);
 }
 
-QString albumChangedBeforeMessage() {
-    return QStringLiteral("The album on the main window has changed since this window opened, so nothing was "
-                          "replaced. Please open Replace Spreads again.");
-}
+const QString albumChangedBeforeMessage =
+    QStringLiteral("The album on the main window has changed since this window opened, so nothing was "
+                   "replaced. Please open Replace Spreads again.");
 
-QString albumChangedDuringMessage(int replaced, int total) {
-    return QStringLiteral(
-               "Another album was opened while the spreads were being replaced, so the replacement "
-               "stopped. %1 of %2 spreads were replaced; nothing was deleted or added.")
-        .arg(replaced)
-        .arg(total);
-}
+/// One replacement: its own copy of the album, the spreads as listed and the new files in list
+/// order, so that nothing that changes while a request waits can move it onto other spreads.
+class ReplacementRun final {
+public:
+    ReplacementRun(WindowReplaceAllSpreads& dialog, const AlbumPtr& album, const QList<SpreadPtr>& existing,
+                   const QStringList& files)
+        : m_dialog(&dialog), m_main(dialog.wm), m_album(album), m_existing(existing),
+          m_e(int(existing.size())), m_n(int(files.size())),
+          m_pictures(files, dialog.padFirstSpread, dialog.padLastSpread) {}
 
-QString replacementFailedMessage(int position, int replaced, int total) {
-    return QStringLiteral(
-               "Spread %1 could not be replaced, so the replacement stopped there. %2 of %3 spreads "
-               "were replaced; nothing was deleted or added.")
-        .arg(position)
-        .arg(replaced)
-        .arg(total);
-}
+    ReplacementOutcome run() {
+        progress(QStringLiteral("Replacing spreads... "), 0);
+        replaceExisting();
+        if (m_outcome.kind == ReplacementOutcome::Kind::Done && m_e > m_n)
+            deleteSurplus();
+        if (m_outcome.kind == ReplacementOutcome::Kind::Done)
+            addExtra();
+        return m_outcome;
+    }
 
-QString deletionFailedMessage(int replaced) {
-    return QStringLiteral("All %1 spreads were replaced, but the spreads after them could not be deleted.")
-        .arg(replaced);
-}
+private:
+    bool stillOurs() const { return m_main && m_main->currentAlbum == m_album; }
 
-QString additionFailedMessage(int replaced, int added, int toAdd) {
-    return QStringLiteral(
-               "All %1 spreads were replaced, but only %2 of %3 new spreads could be added, so the "
-               "replacement stopped there.")
-        .arg(replaced)
-        .arg(added)
-        .arg(toAdd);
-}
+    /// False, with the outcome set, when the run must not send its next request.
+    bool mayGoOn() {
+        if (!m_dialog || !m_main) {
+            m_outcome.kind = ReplacementOutcome::Kind::WindowGone;
+            return false;
+        }
+        if (!stillOurs()) {
+            m_outcome.kind = ReplacementOutcome::Kind::AlbumChanged;
+            return false;
+        }
+        return true;
+    }
 
-/// A row's picture as it is uploaded: the file at spread width, or a single page at page width
-/// laid on a white spread (right half for the first page, left half for the last). Null when the
-/// file does not decode.
-QImage rowPicture(const QString& path, bool padAsFirst, bool padAsLast) {
-    const bool pad = padAsFirst || padAsLast;
-    const std::optional<JpegImport> import =
-        ModuleImage::importHighResolutionImage2(path, pad ? pageWidth : spreadWidth);
-    if (!import || import->Picture.isNull())
-        return QImage();
-    if (!pad)
-        return import->Picture;
-    const QImage& page = import->Picture;
-    return SizeRule::padSinglePage(page, int(spreadWidth), page.height(), padAsFirst);
-}
+    /// The progress after `done` of the new files: the text's number and the bar's share of them.
+    void progress(const QString& text, int done) {
+        if (!m_dialog)
+            return;
+        m_dialog->QzProgressBar1->setValue(int(double(done) / double(m_n) * 100));
+        m_dialog->LabelProgress->setText(text + QString::number(done) + QStringLiteral(" of ") +
+                                         QString::number(m_n));
+    }
+
+    void replaceExisting() {
+        for (int i = 0; i < std::min(m_e, m_n); ++i) {
+            if (!mayGoOn())
+                return;
+            // A file that no longer decodes fails its spread like a refused upload.
+            const QImage picture = m_pictures.take(i);
+            const SpreadPtr& record = m_existing[i];
+            bool replaced = false;
+            if (!picture.isNull()) {
+                record->pic = picture;
+                record->width = picture.width();
+                record->height = picture.height();
+                record->order = double(i + 1);
+                replaced = m_main->replaceSpreadOnServer(record);
+            }
+            if (!replaced) {
+                m_outcome.kind = ReplacementOutcome::Kind::ReplacementFailed;
+                m_outcome.failedPosition = i + 1;
+                return;
+            }
+            ++m_outcome.replaced;
+            m_keepList += QString::number(record->id) + QLatin1Char(',');
+            m_kept.append(record);
+            progress(QStringLiteral("Replacing spreads... "), i + 1);
+            CoopThread::yieldNow();
+        }
+    }
+
+    void deleteSurplus() {
+        if (!mayGoOn())
+            return;
+        const bool deleted = requestDeleteSpreads(m_client, m_album->albumid, m_keepList, m_main->userId,
+                                                  m_main->requestTimeout(Endpoints::deleteSpreadTimeout));
+        if (!deleted) {
+            m_outcome.kind = ReplacementOutcome::Kind::DeletionFailed;
+            return;
+        }
+        if (!mayGoOn())
+            return;
+        // Exactly the spreads that stay, numbered from 1: the deleted ones are no longer there.
+        m_main->reIndexAlbumOnServer2(m_album, m_kept);
+    }
+
+    void addExtra() {
+        for (int i = m_e; i < m_n; ++i) {
+            if (!mayGoOn())
+                return;
+            progress(QStringLiteral("Adding new spreads... "), i + 1);
+            const QImage picture = m_pictures.take(i);
+            bool added = false;
+            if (!picture.isNull()) {
+                auto record = std::make_shared<spread>();
+                record->pic = picture;
+                record->width = picture.width();
+                record->height = picture.height();
+                record->order = double(i + 1);
+                added = m_main->addSpreadOnServer(m_album, record, true);
+            }
+            if (!added) {
+                m_outcome.kind = ReplacementOutcome::Kind::AdditionFailed;
+                return;
+            }
+            ++m_outcome.added;
+            CoopThread::yieldNow();
+        }
+        mayGoOn();
+    }
+
+    QPointer<WindowReplaceAllSpreads> m_dialog;
+    QPointer<WindowMain> m_main;
+    const AlbumPtr m_album;
+    const QList<SpreadPtr> m_existing;
+    const int m_e;
+    const int m_n;
+    ReplacementPictures m_pictures;
+    FormClient m_client;
+    QString m_keepList;
+    QList<SpreadPtr> m_kept;
+    ReplacementOutcome m_outcome;
+};
 } // namespace
 
 bool WindowReplaceAllSpreads::albumAsListed() const {
@@ -106,147 +177,34 @@ bool WindowReplaceAllSpreads::newFilesUnchanged() {
 void WindowReplaceAllSpreads::replaceAllSpreadsOnServer() {
     if (m_runUnderWay || !wm)
         return;
-    const QPointer<WindowReplaceAllSpreads> self(this);
     if (!albumAsListed()) {
-        App::get().MsgBoxVelbo(albumChangedBeforeMessage(), false, true);
+        App::get().MsgBoxVelbo(albumChangedBeforeMessage, false, true);
         return;
     }
     if (!newFilesUnchanged())
         return;
 
-    // The run's own copy of what it works on: the album, its spreads as listed, and the new files
-    // in list order, so nothing that changes meanwhile can move it onto other spreads.
+    const QPointer<WindowReplaceAllSpreads> self(this);
+    const QPointer<WindowMain> main = wm;
     const AlbumPtr album = m_album;
-    const QList<SpreadPtr> existing = m_listedSpreads;
     QStringList files;
     for (int row = 0; row < Listbox1->ListCount(); ++row)
         files << Listbox1->CellTag(row, 1).toString();
-    const int e = int(existing.size());
+    const int e = int(m_listedSpreads.size());
     const int n = int(files.size());
-    bool padFirst = padFirstSpread;
-    bool padLast = padLastSpread;
-    const QPointer<WindowMain> main = wm;
 
-    enum class Outcome { Done, AlbumChanged, ReplacementFailed, DeletionFailed, AdditionFailed, WindowGone };
-    Outcome outcome = Outcome::Done;
-    int replaced = 0;
-    int added = 0;
-    int failedPosition = 0;
+    ReplacementOutcome outcome;
     {
-        const DialogRun::Scope run;
+        const DialogRun::Scope busy;
         setRunUnderWay(true);
-        QzProgressBar1->setValue(0);
-        LabelProgress->setText(QStringLiteral("Replacing spreads... 0 of ") + QString::number(n));
         QzProgressBar1->show();
         LabelProgress->show();
-
-        const auto stillOurs = [&] { return main && main->currentAlbum == album; };
-        const auto picture = [&](int row) {
-            const bool first = row == 0 && padFirst;
-            const bool last = !first && row == n - 1 && padLast;
-            if (first)
-                padFirst = false;
-            if (last)
-                padLast = false;
-            return rowPicture(files[row], first, last);
-        };
-
-        QString keepList;
-        QList<SpreadPtr> kept;
-        for (int i = 0; i < std::min(e, n) && outcome == Outcome::Done; ++i) {
-            if (!stillOurs()) {
-                outcome = Outcome::AlbumChanged;
-                break;
-            }
-            // A file that no longer decodes fails its spread like a refused upload.
-            const QImage image = picture(i);
-            const SpreadPtr& record = existing[i];
-            bool ok = false;
-            if (!image.isNull()) {
-                record->pic = image;
-                record->width = image.width();
-                record->height = image.height();
-                record->order = double(i + 1);
-                ok = main->replaceSpreadOnServer(record);
-            }
-            if (!self || !main) {
-                outcome = Outcome::WindowGone;
-                break;
-            }
-            if (!ok) {
-                outcome = Outcome::ReplacementFailed;
-                failedPosition = i + 1;
-                break;
-            }
-            ++replaced;
-            keepList += QString::number(record->id) + QLatin1Char(',');
-            kept.append(record);
-            QzProgressBar1->setValue(percentOf(i + 1, n));
-            LabelProgress->setText(QStringLiteral("Replacing spreads... ") + QString::number(i + 1) +
-                                   QStringLiteral(" of ") + QString::number(n));
-            CoopThread::yieldNow();
-            if (!self) {
-                outcome = Outcome::WindowGone;
-                break;
-            }
-        }
-
-        if (outcome == Outcome::Done && e > n) {
-            if (!stillOurs()) {
-                outcome = Outcome::AlbumChanged;
-            } else {
-                const bool deleted =
-                    requestDeleteSpreads(m_deleteClient, album->albumid, keepList, main->userId,
-                                         main->requestTimeout(Endpoints::deleteSpreadTimeout));
-                if (!self || !main)
-                    outcome = Outcome::WindowGone;
-                else if (!deleted)
-                    outcome = Outcome::DeletionFailed;
-                else if (stillOurs())
-                    // Exactly the spreads that stay, numbered from 1: the deleted ones are gone.
-                    main->reIndexAlbumOnServer2(album, kept);
-                if (!self)
-                    outcome = Outcome::WindowGone;
-            }
-        }
-
-        for (int i = e; i < n && outcome == Outcome::Done; ++i) {
-            if (!stillOurs()) {
-                outcome = Outcome::AlbumChanged;
-                break;
-            }
-            QzProgressBar1->setValue(percentOf(i + 1, n));
-            LabelProgress->setText(QStringLiteral("Adding new spreads... ") + QString::number(i + 1) +
-                                   QStringLiteral(" of ") + QString::number(n));
-            const QImage image = picture(i);
-            bool ok = false;
-            if (!image.isNull()) {
-                auto record = std::make_shared<spread>();
-                record->pic = image;
-                record->width = image.width();
-                record->height = image.height();
-                record->order = double(i + 1);
-                ok = main->addSpreadOnServer(album, record, true);
-            }
-            if (!self || !main) {
-                outcome = Outcome::WindowGone;
-                break;
-            }
-            if (!ok) {
-                outcome = Outcome::AdditionFailed;
-                break;
-            }
-            ++added;
-            CoopThread::yieldNow();
-            if (!self) {
-                outcome = Outcome::WindowGone;
-                break;
-            }
-        }
-
+        ReplacementRun run(*this, album, m_listedSpreads, files);
+        // The run pads the pages it was handed; the next press decides afresh.
+        padFirstSpread = false;
+        padLastSpread = false;
+        outcome = run.run();
         if (self) {
-            padFirstSpread = padFirst;
-            padLastSpread = padLast;
             QzProgressBar1->setValue(100);
             QzProgressBar1->hide();
             LabelProgress->hide();
@@ -256,24 +214,7 @@ void WindowReplaceAllSpreads::replaceAllSpreadsOnServer() {
     if (self)
         close();
     // Past this point the dialog may be gone: only the run's own copies are used.
-    QString message;
-    switch (outcome) {
-    case Outcome::Done:
-    case Outcome::WindowGone:
-        break;
-    case Outcome::AlbumChanged:
-        message = albumChangedDuringMessage(replaced, std::min(e, n));
-        break;
-    case Outcome::ReplacementFailed:
-        message = replacementFailedMessage(failedPosition, replaced, std::min(e, n));
-        break;
-    case Outcome::DeletionFailed:
-        message = deletionFailedMessage(replaced);
-        break;
-    case Outcome::AdditionFailed:
-        message = additionFailedMessage(replaced, added, n - e);
-        break;
-    }
+    const QString message = outcome.message(e, n);
     if (!message.isEmpty())
         App::get().MsgBoxVelbo(message, false, true);
     // The service holds the new pictures now; the album shows what it really has.

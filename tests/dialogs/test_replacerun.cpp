@@ -286,15 +286,19 @@ TEST_F(ReplaceRun, ANewFileThatChangedSinceItWasListedStopsTheRunBeforeAnythingI
 TEST_F(ReplaceRun, TheFirstFailedReplacementStopsTheRunAndSaysHowFarItGot) {
     struct Case {
         const char* name;
-        std::function<void(const QStringList& paths)> failSecond;
+        /// Done while the first upload waits.
+        std::function<void(const QStringList& paths)> fail;
+        int failedSpread;
     };
     const Case cases[] = {
         {"the service refuses the second upload",
          [this](const QStringList&) {
              service.setFault(Endpoints::updateSpreadImage, {LocalService::FaultKind::ServerError});
-         }},
-        {"the second file no longer decodes",
-         [this](const QStringList& paths) { writeBytes(QFileInfo(paths[1]).fileName(), "gone"); }},
+         },
+         2},
+        // Each file is read just before the upload ahead of its own; the third is read after the first.
+        {"the third file no longer decodes",
+         [this](const QStringList& paths) { writeBytes(QFileInfo(paths[2]).fileName(), "gone"); }, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,27 +314,29 @@ TEST_F(ReplaceRun, TheFirstFailedReplacementStopsTheRunAndSaysHowFarItGot) {
             dialog, [&] { return service.held(Endpoints::updateSpreadImage) == 1; },
             [&] {
                 service.clearFaults();
-                c.failSecond(paths);
+                c.fail(paths);
                 service.release();
             });
         messages.clear();
         answer = true;
         click(dialog->QzButtonEditAlbum);
         service.clearFaults();
+        const int replaced = c.failedSpread - 1;
         EXPECT_EQ(messages,
                   (QStringList{WindowReplaceAllSpreads::fewerQuestion,
-                               QStringLiteral("Spread 2 could not be replaced, so the replacement stopped "
-                                              "there. 1 of 3 spreads were replaced; nothing was deleted "
-                                              "or added.")}));
-        EXPECT_LE(requests(Endpoints::updateSpreadImage).size(), 2u);
+                               QStringLiteral("Spread %1 could not be replaced, so the replacement "
+                                              "stopped there. %2 of 3 spreads were replaced; nothing "
+                                              "was deleted or added.")
+                                   .arg(c.failedSpread)
+                                   .arg(replaced)}));
+        EXPECT_LE(requests(Endpoints::updateSpreadImage).size(), size_t(c.failedSpread));
         EXPECT_TRUE(requests(Endpoints::deleteSpread).empty());
         EXPECT_TRUE(requests(Endpoints::addSpread).empty());
         EXPECT_TRUE(closed(dialog));
         ASSERT_TRUE(waitForLoad());
         EXPECT_EQ(serviceIds(shown->albumid), ids);
-        EXPECT_FALSE(untouched(ids[0]));
-        EXPECT_TRUE(untouched(ids[1]));
-        EXPECT_TRUE(untouched(ids[2]));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(untouched(ids[i]), i >= replaced) << "spread " << i + 1;
         EXPECT_EQ(stripIds(), ids);
     }
 }
