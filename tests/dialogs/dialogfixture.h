@@ -107,6 +107,12 @@ protected:
         QApplication::sendEvent(target, &event);
     }
 
+    /// Keeps a picture of the window under the build folder's screens, for people to look at.
+    static void keepPicture(QWidget* window, const QString& name) {
+        QDir().mkpath(QStringLiteral(VELBO_SCREENS_DIR));
+        window->grab().save(QStringLiteral(VELBO_SCREENS_DIR "/") + name + QStringLiteral(".png"));
+    }
+
     static void click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(5, 5)); }
 
     /// Waits until a dialog that closed itself is gone.

@@ -48,6 +48,7 @@ TEST_F(DialogsEndToEnd, AddASpreadBeforeSpread2) {
     EXPECT_EQ(dialog->spreadFile, file);
     EXPECT_EQ(dialog->spreadPicture.size(), QSize(2048, 1024));
     EXPECT_TRUE(dialog->CanvasDrop1->isHidden());
+    keepPicture(dialog, QStringLiteral("add_spread"));
     click(dialog->QzButtonEditAlbum);
 
     const QList<qint64> after = storedIds(id);
@@ -81,6 +82,8 @@ TEST_F(DialogsEndToEnd, ReplaceAFiveSpreadAlbumWithFourFilesThenWithSeven) {
     click(dialog->CanvasDrop1);
     ASSERT_EQ(dialog->Listbox1->ListCount(), 4);
     EXPECT_EQ(dialog->Listbox1->Cell(0, 2), QStringLiteral("1600x800px"));
+    dialog->Listbox1->setListIndex(1);
+    keepPicture(dialog, QStringLiteral("replace_spreads"));
     answer = true;
     click(dialog->QzButtonEditAlbum);
     EXPECT_EQ(messages, QStringList{WindowReplaceAllSpreads::fewerQuestion});
@@ -138,6 +141,7 @@ TEST_F(DialogsEndToEnd, EditTheAlbumDetailsWithAccentsAndAmpersands) {
         type(entry.field, entry.text);
         ASSERT_EQ(entry.field->text(), entry.text);
     }
+    keepPicture(dialog, QStringLiteral("update_album_details"));
     click(dialog->QzButtonEditAlbum);
 
     EXPECT_EQ(messages, QStringList{WindowEditAlbumDetails::updatedMessage});

@@ -146,6 +146,25 @@ TEST_F(ReplaceLists, TheDropPictureOpensTheImportDialog) {
     EXPECT_EQ(names(dialog->Listbox1), (QStringList{QStringLiteral("y.jpg"), QStringLiteral("x.jpg")}));
 }
 
+TEST_F(ReplaceLists, NewFilesAreReorderedByDraggingTheirWholeRows) {
+    showAlbum(2);
+    QPointer<WindowReplaceAllSpreads> dialog = open();
+    ASSERT_TRUE(dialog);
+    SpreadListBox* list = dialog->Listbox1;
+    const QString wide = writeJpeg(QStringLiteral("wide.jpg"), 800, 400);
+    const QString tall = writeJpeg(QStringLiteral("tall.jpg"), 400, 800);
+    dialog->addFilesToListBox({wide, tall});
+    EXPECT_TRUE(list->dragEnabled());
+    EXPECT_EQ(list->defaultDropAction(), Qt::MoveAction);
+    EXPECT_FALSE(dialog->Listboxexisting->dragEnabled());
+    // What a drop of the second row above the first does to the list's rows.
+    ASSERT_TRUE(list->model()->moveRow(QModelIndex(), 1, QModelIndex(), 0));
+    EXPECT_EQ(names(list), (QStringList{QStringLiteral("tall.jpg"), QStringLiteral("wide.jpg")}));
+    EXPECT_EQ(list->Cell(0, 2), QStringLiteral("400x800px"));
+    EXPECT_EQ(list->CellTag(0, 1).toString(), tall);
+    EXPECT_EQ(list->RowTag(0).size(), QSize(50, 100));
+}
+
 TEST_F(ReplaceLists, DeleteAndBackspaceRemoveTheSelectedNewFileOnly) {
     showAlbum(3);
     QPointer<WindowReplaceAllSpreads> dialog = open();

@@ -341,22 +341,44 @@ TEST_F(ReplaceRun, TheFirstFailedReplacementStopsTheRunAndSaysHowFarItGot) {
     }
 }
 
-TEST_F(ReplaceRun, AFailedAdditionStopsTheRun) {
-    const AlbumPtr shown = showAlbum(1, 2048, 1024);
-    QPointer<WindowReplaceAllSpreads> dialog = openWith(files(3));
-    ASSERT_TRUE(dialog);
-    service.setFault(Endpoints::addSpread, {LocalService::FaultKind::ServerError});
-    answer = true;
-    click(dialog->QzButtonEditAlbum);
-    service.clearFaults();
-    EXPECT_EQ(requests(Endpoints::addSpread).size(), 1u);
-    ASSERT_FALSE(messages.isEmpty());
-    EXPECT_EQ(messages.last(),
-              QStringLiteral("All 1 spreads were replaced, but only 0 of 2 new spreads could be "
-                             "added, so the replacement stopped there."));
-    ASSERT_TRUE(waitForLoad());
-    EXPECT_EQ(serviceIds(shown->albumid).size(), 1);
-    EXPECT_EQ(stripIds(), serviceIds(shown->albumid));
+TEST_F(ReplaceRun, AFailedDeletionOrAdditionStopsTheRunAndSaysSo) {
+    struct Case {
+        const char* name;
+        int spreads;
+        int files;
+        const char* path;
+        LocalService::FaultKind fault;
+        QString message;
+    };
+    const Case cases[] = {
+        {"the deletion gets no answer", 3, 2, Endpoints::deleteSpread, LocalService::FaultKind::Silence,
+         QStringLiteral("All 2 spreads were replaced, but the spreads after them could not be deleted.")},
+        {"an addition fails", 1, 3, Endpoints::addSpread, LocalService::FaultKind::ServerError,
+         QStringLiteral("All 1 spreads were replaced, but only 0 of 2 new spreads could be added, so the "
+                        "replacement stopped there.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->ImageBrowser1->cells.clear();
+        const AlbumPtr shown = showAlbum(c.spreads, 2048, 1024);
+        QPointer<WindowReplaceAllSpreads> dialog = openWith(files(c.files));
+        ASSERT_TRUE(dialog);
+        service.setFault(c.path, {c.fault});
+        // Only the silent request waits out its time-out, once for the reply and once more for an empty one.
+        window->testTimeoutSeconds = 1;
+        messages.clear();
+        answer = true;
+        click(dialog->QzButtonEditAlbum);
+        window->testTimeoutSeconds = testsupport::hangSeconds;
+        service.clearFaults();
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_EQ(messages.last(), c.message);
+        EXPECT_EQ(requests(c.path).size(), 1u);
+        EXPECT_TRUE(requests(Endpoints::reindexAlbum).empty());
+        EXPECT_TRUE(closed(dialog));
+        ASSERT_TRUE(waitForLoad());
+        EXPECT_EQ(stripIds(), serviceIds(shown->albumid));
+    }
 }
 
 TEST_F(ReplaceRun, ARunStopsWithoutDeletingAnythingWhenAnotherAlbumBecomesCurrent) {
