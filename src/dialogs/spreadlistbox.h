@@ -14,8 +14,8 @@ class QPainter;
 
 /// The list box of the "Replace Spreads" dialog: rows of 90 points in three columns, each row with
 /// a text and a tag per column and a picture as its row tag. Its window paints the cells and takes
-/// its keys, double-clicks and file drops through the handlers below; rows can be reordered by
-/// dragging when `reorderable` is set.
+/// its keys, double-clicks and file drops through the handlers below; with dragging enabled, rows are
+/// reordered by dragging them within the list.
 class SpreadListBox final : public QListWidget {
     Q_OBJECT
 public:
@@ -45,8 +45,6 @@ public:
     /// The index of the top visible row.
     int ScrollPosition() const;
     void setScrollPosition(int row);
-
-    bool reorderable = false;
 
     // The window's handlers. A paint handler returns true when it painted the cell completely.
     std::function<bool(QPainter& g, int row, int column, const QRect& cell)> CellBackgroundPaint;

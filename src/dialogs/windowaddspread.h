@@ -61,8 +61,6 @@ public:
     /// Takes the file as the one to add and previews it; beeps when it does not decode.
     void loadSpreadFolderItem(const QString& file);
 
-    /// The album the dialog works on.
-    AlbumPtr boundAlbum() const { return m_album; }
     /// Whether the insert is out to the service; the buttons and closing wait for it.
     bool addUnderWay() const { return m_addUnderWay; }
 

@@ -51,8 +51,6 @@ WindowReplaceAllSpreads::WindowReplaceAllSpreads(WindowMain* mainWindow)
     connectLists();
 }
 
-WindowReplaceAllSpreads::~WindowReplaceAllSpreads() = default;
-
 QString WindowReplaceAllSpreads::commentsFewerMessage() {
     return QStringLiteral("Your current album has comments, and you are replacing your album's spreads with "
                           "fewer spreads, please delete any unwanted spreads on the main window first.") +
@@ -82,7 +80,6 @@ void WindowReplaceAllSpreads::CreateControls() {
     Listbox1->setColumnWidths(165, 140);
     Listbox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Rows are reordered by dragging them; files come in by drops from outside.
-    Listbox1->reorderable = true;
     Listbox1->setDragEnabled(true);
     Listbox1->setAcceptDrops(true);
     Listbox1->setDragDropMode(QAbstractItemView::DragDrop);

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "formclient.h"
 #include "records.h"
 
 class DialogCanvas;
@@ -27,7 +26,6 @@ class WindowReplaceAllSpreads final : public QDialog {
 public:
     /// A dialog over the main window, bound to its current album; wm is set to it.
     explicit WindowReplaceAllSpreads(WindowMain* mainWindow);
-    ~WindowReplaceAllSpreads() override;
 
     bool padFirstSpread = false;
     bool padLastSpread = false;
@@ -66,8 +64,6 @@ public:
     /// Replaces the album's spreads from the new files (windowreplaceallspreads_run.cpp).
     void replaceAllSpreadsOnServer();
 
-    /// The album the dialog works on.
-    AlbumPtr boundAlbum() const { return m_album; }
     /// Whether a replacement is out to the service; the buttons and closing wait for it.
     bool runUnderWay() const { return m_runUnderWay; }
 
@@ -104,5 +100,4 @@ private:
     AlbumPtr m_album;
     QList<SpreadPtr> m_listedSpreads;
     bool m_runUnderWay = false;
-    FormClient m_deleteClient;
 };

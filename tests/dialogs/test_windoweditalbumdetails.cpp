@@ -179,6 +179,7 @@ TEST_F(EditAlbumDetailsDialog, TheAlbumWhoseIdWasSentIsUpdatedWhateverIsCurrentW
         [&] {
             // Nothing may close the dialog or send again under the request.
             EXPECT_TRUE(DialogRun::busy());
+            EXPECT_TRUE(dialog->requestUnderWay());
             EXPECT_FALSE(dialog->QzButtonEditAlbum->isEnabled());
             EXPECT_FALSE(dialog->QzButtonCancel->isEnabled());
             EXPECT_FALSE(dialog->close());
