@@ -134,6 +134,7 @@ RouteTable buildRouteTable() {
     addSpreadScripts(routes);
     addCommentScripts(routes);
     addImageHost(routes);
+    addUpdateFiles(routes);
     return routes;
 }
 } // namespace
@@ -169,6 +170,7 @@ struct LocalService::Impl {
     bool hold(unsigned long long ticket);
     ScriptReply runScript(const Request& entry);
     void sendSlowly(httplib::Response& res, const ScriptReply& reply, std::chrono::milliseconds gap);
+    static void sendHalf(httplib::Response& res, const ScriptReply& reply);
 
     const QString dataDir;
     const RouteTable routes;
@@ -294,6 +296,15 @@ void LocalService::Impl::sendSlowly(httplib::Response& res, const ScriptReply& r
                              });
 }
 
+void LocalService::Impl::sendHalf(httplib::Response& res, const ScriptReply& reply) {
+    auto body = std::make_shared<const std::string>(reply.body);
+    // A provider that stops short makes httplib close the connection under the announced length.
+    res.set_content_provider(body->size(), reply.contentType,
+                             [body](size_t offset, size_t, httplib::DataSink& sink) {
+                                 return offset == 0 && sink.write(body->data(), body->size() / 2);
+                             });
+}
+
 void LocalService::Impl::serve(const httplib::Request& req, httplib::Response& res, const char* scheme) {
     Request entry = toLogged(req, scheme);
     qCDebug(lcLocalService).noquote() << QString::fromStdString(entry.method)
@@ -325,12 +336,15 @@ void LocalService::Impl::serve(const httplib::Request& req, httplib::Response& r
         break;
     case FaultKind::None:
     case FaultKind::SlowBody:
+    case FaultKind::CutBody:
         break;
     }
     const ScriptReply reply = runScript(entry);
     res.status = reply.status;
     if (fault.kind == FaultKind::SlowBody)
         sendSlowly(res, reply, length);
+    else if (fault.kind == FaultKind::CutBody)
+        sendHalf(res, reply);
     else
         res.set_content(reply.body, reply.contentType);
 }
@@ -588,6 +602,10 @@ long long LocalService::addSampleAlbum(const std::string& email, const std::stri
     if (m_impl->store.addSpreads(albumId, spreads).size() != spreads.size())
         return -1;
     return albumId;
+}
+
+long long LocalService::addAlbum(const AlbumRow& album) {
+    return m_impl->store.addAlbum(album);
 }
 
 long long LocalService::addCommentTo(long long spreadId, const std::string& author, const std::string& text) {

@@ -47,6 +47,7 @@ public:
         Drop,        ///< close the connection without a body
         ServerError, ///< status 500 with an HTML page
         Hold,        ///< keep the request unanswered until release() (or stop()), then answer normally
+        CutBody,     ///< announce the normal reply's full length, send its first half, then close
     };
     /// A fault stays on its path until cleared, or for `count` requests when count > 0. A path that
     /// ends with "/" (such as "/datalocked/") covers every path under it that has no fault of its own.
@@ -133,6 +134,8 @@ public:
     /// showing its number from 1; returns its id, or -1 when there is no such account.
     long long addSampleAlbum(const std::string& email, const std::string& name, int spreadCount,
                              int width = 2048, int height = 1024);
+    /// An album of the given admin, names and client details, without spreads; returns its id or -1.
+    long long addAlbum(const AlbumRow& album);
     /// A comment dated now; returns its id, or -1 when there is no such spread.
     long long addCommentTo(long long spreadId, const std::string& author, const std::string& text);
     std::vector<AlbumRow> albumsOf(const std::string& email) const;

@@ -20,3 +20,5 @@ void addSpreadScripts(RouteTable& routes);
 void addCommentScripts(RouteTable& routes);
 /// The image host's "/datalocked/<adminid>/<albumid>/<spreadid>.jpg" pictures.
 void addImageHost(RouteTable& routes);
+/// The update-information file and the update archive.
+void addUpdateFiles(RouteTable& routes);

@@ -194,6 +194,11 @@ void ServiceStore::Closer::operator()(sqlite3* db) const {
 ServiceStore::ServiceStore() = default;
 ServiceStore::~ServiceStore() = default;
 
+QString ServiceStore::dataFolder() const {
+    std::lock_guard lock(m_mutex);
+    return QFileInfo(m_pictureRoot).path();
+}
+
 ServiceStore::OpenResult ServiceStore::open(const QString& dataDir, const std::string& databaseFileName) {
     std::lock_guard lock(m_mutex);
     m_pictureRoot = QDir(dataDir).filePath(pictureFolderName);

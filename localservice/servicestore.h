@@ -53,6 +53,8 @@ public:
     /// Opens the database file in dataDir; a new file gets the schema and the sample data.
     OpenResult open(const QString& dataDir, const std::string& databaseFileName);
     bool isOpen() const;
+    /// The data folder given to open().
+    QString dataFolder() const;
 
     /// The account with this e-mail, compared without regard to case.
     std::optional<Account> accountByEmail(const std::string& email) const;

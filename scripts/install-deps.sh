@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev llvm-14
   xvfb xauth fonts-dejavu-core libxcb1-dev imagemagick xdotool curl
+  unzip zip
 )
 
 missing=()

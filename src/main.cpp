@@ -7,6 +7,7 @@
 #include "filetypes1.h"
 #include "mainmenubar.h"
 #include "msgboxvelbowindow.h"
+#include "softwareupdate.h"
 #include "windowmain.h"
 
 int main(int argc, char** argv) {
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     MsgBoxVelboWindow::install();
 
     try {
+        if (const auto code = SoftwareUpdate::commandLine(QCoreApplication::arguments()))
+            return *code;
         app.Open();
         WindowMain::get();
     } catch (...) {

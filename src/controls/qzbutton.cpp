@@ -205,6 +205,9 @@ void QzButton::paintEvent(QPaintEvent*) {
     if (!buffer || buffer->isNull())
         return;
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // A button that takes no press while its command runs shows it.
+    if (!isEnabled())
+        p.setOpacity(0.4);
     p.drawImage(QRectF(rect()), *buffer, QRectF(buffer->rect()));
 }
 

@@ -9,22 +9,6 @@ QString photographerClosingLine() {
         return App::get().wm->firstname;
     return QStringLiteral("<<PHOTOGRAPHER_NAME>>");
 }
-
-/// Replaces every tag in text, searching only the text that follows each insertion.
-QString replaceTag(const QString& text, const QString& tag, const QString& value) {
-    QString result;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = text.indexOf(tag, from, Qt::CaseInsensitive);
-        if (at < 0)
-            break;
-        result += QStringView(text).mid(from, at - from);
-        result += value;
-        from = at + tag.size();
-    }
-    result += QStringView(text).mid(from);
-    return result;
-}
 } // namespace
 
 EmailTemplate::EmailTemplate() {
@@ -50,17 +34,30 @@ EmailTemplate::EmailTemplate() {
 QString EmailTemplate::getMergedBody(const QString& firstName, const QString& loginLink,
                                      const QString& photographerName, const QString& clientEmail,
                                      const QString& clientPassword) const {
-    const std::pair<const char*, const QString&> steps[] = {
-        {"<<FIRST_NAME>>", firstName},
-        {"<<LOGIN_LINK>>", loginLink},
-        {"<<PHOTOGRAPHER_NAME>>", photographerName},
-        {"<<CLIENT_EMAIL>>", clientEmail},
-        {"<<CLIENT_PASSWORD>>", clientPassword},
+    const std::pair<QLatin1String, const QString&> steps[] = {
+        {QLatin1String("<<FIRST_NAME>>"), firstName},
+        {QLatin1String("<<LOGIN_LINK>>"), loginLink},
+        {QLatin1String("<<PHOTOGRAPHER_NAME>>"), photographerName},
+        {QLatin1String("<<CLIENT_EMAIL>>"), clientEmail},
+        {QLatin1String("<<CLIENT_PASSWORD>>"), clientPassword},
     };
-    QString text = body;
-    for (const auto& [tag, value] : steps) {
-        if (!value.isEmpty())
-            text = replaceTag(text, QString::fromLatin1(tag), value);
+    // One pass over the body: a value is written out as it stands and never searched for tags, so
+    // a client's details cannot pull another value (a password, say) into the mail.
+    QString text;
+    text.reserve(body.size());
+    qsizetype at = 0;
+    while (at < body.size()) {
+        bool replaced = false;
+        for (const auto& [tag, value] : steps) {
+            if (!value.isEmpty() && QStringView(body).mid(at).startsWith(tag, Qt::CaseInsensitive)) {
+                text += value;
+                at += tag.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            text += body[at++];
     }
     return text;
 }

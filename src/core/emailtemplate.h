@@ -15,8 +15,8 @@ public:
     QString name = QStringLiteral("Untitled Email Template");
     QString subject = QStringLiteral("View your album online");
 
-    /// The body with each tag whose argument is not empty replaced (ignoring case), in argument
-    /// order; text inserted by one step is only searched by the later steps.
+    /// The body with each tag whose argument is not empty replaced (ignoring case) in one pass:
+    /// the inserted values are never searched for tags themselves.
     QString getMergedBody(const QString& firstName, const QString& loginLink, const QString& photographerName,
                           const QString& clientEmail, const QString& clientPassword) const;
 };

@@ -38,7 +38,11 @@ public:
     // Client e-mail templates, four entries each.
     EmailTemplate getEmailTemplate(const QString& name) const;
     QStringList getSavedEmailTemplateNames() const;
+    /// Stores the template under its name as storedEmailTemplateName gives it.
     void setValueEmailTemplate(const EmailTemplate* emailTemplate);
+    /// The name a template is stored under: without the file's markers or surrounding blanks. Two
+    /// templates whose names give the same text share one entry.
+    static QString storedEmailTemplateName(const QString& name);
     void DeleteEmailTemplate(const QString& name);
     void DeleteAllEmailTemplates();
     /// Fills the photographer's name into every saved template, and saves when that changed one.

@@ -86,12 +86,17 @@ QStringList Preferences::getSavedEmailTemplateNames() const {
 void Preferences::setValueEmailTemplate(const EmailTemplate* emailTemplate) {
     if (!emailTemplate)
         return;
-    // The key and the stored name must agree, so the name loses its markers before either is made.
-    const QString name = withoutMarkers(emailTemplate->name);
+    // The key and the stored name must agree, so the name is made what the store keeps before
+    // either is formed.
+    const QString name = storedEmailTemplateName(emailTemplate->name);
     setValue(keyOf(name, "name"), name);
     setValue(keyOf(name, "body"), base64Lines(emailTemplate->body.toUtf8(), 0));
     setValue(keyOf(name, "cc"), emailTemplate->cc);
     setValue(keyOf(name, "subject"), emailTemplate->subject);
+}
+
+QString Preferences::storedEmailTemplateName(const QString& name) {
+    return withoutMarkers(name).trimmed();
 }
 
 void Preferences::DeleteEmailTemplate(const QString& name) {

@@ -1,28 +1,39 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include "coopthread.h"
+#include "deferreddeletion.h"
 #include "formclient.h"
 #include "records.h"
 #include "spreadpicturedownload.h"
 #include "timer.h"
 #include "windowmainbase.h"
 
+class CCCreateAlbum;
 class HTTPCoreSocket;
+class ThreadDownloadUpdate;
 class ImageBrowser;
+class ProgressWheel;
+class QAction;
+class QCloseEvent;
 class QLabel;
-class QPushButton;
+class QMenu;
+class QPainter;
 class QScrollBar;
-class QProgressBar;
 class QTextBrowser;
 class QWidget;
+class QzButton;
+class QzCyborgButton;
 class QzProgressBar;
 class QzRadioBox;
+class QzRectangle;
 class QzTextField;
 class QzCell;
 
@@ -37,7 +48,8 @@ public:
     /// The single main window, created and opened when none exists.
     static WindowMain* get();
 
-    /// Runs once the window is on screen: reads the stored sign-in and signs in silently.
+    /// Runs once the window is on screen: centres it, places the pages, reads the stored sign-in
+    /// and signs in silently, or asks for the sign-in.
     void Open();
 
     // Session and selection state; touched only from the main thread and the album-load thread.
@@ -49,6 +61,9 @@ public:
     QList<AlbumPtr> userAlbums;
     AlbumPtr currentAlbum;
     SpreadPtr currentSpread;
+    int DLprogress = 0;
+    QList<double> curlTimes;   ///< not used
+    QList<double> socketTimes; ///< not used
 
     // Request clients, one per operation, kept for the window's life.
     FormClient SocketVelboAuth;
@@ -61,26 +76,98 @@ public:
     FormClient SocketVelboAddSpread;
     FormClient SocketVelboReplaceSpread;
     FormClient SocketVelboDeleteSpread;
+    FormClient SocketVelboGetSpreads; ///< no request is ever sent on it
     HTTPCoreSocket* SocketGetApproval = nullptr;
 
-    // Controls.
-    QWidget* Rectangle1 = nullptr;
-    QLabel* LabelUser = nullptr;
-    QWidget* Canvas1 = nullptr; ///< the empty-account placard
-    QWidget* CanvasPreview = nullptr;
-    QWidget* CanvasStylePopup = nullptr; ///< the album selector
-    QProgressBar* ProgressWheel1 = nullptr;
-    QLabel* LabelProgress = nullptr;
-    QzProgressBar* QzProgressBar1 = nullptr;
-    QzRadioBox* QzRadioBox1 = nullptr;
-    ImageBrowser* ImageBrowser1 = nullptr;
-    QScrollBar* ScrollBar1 = nullptr;
+    // Controls, in creation order. Positions are in the content area (centralWidget()).
+    QzRectangle* Rectangle5 = nullptr; ///< the comment field's frame
     QzTextField* TextFieldComment = nullptr;
+    QWidget* Rectangle4 = nullptr;              ///< the dark top bar
+    QzButton* QzButtonReplaceSpread3 = nullptr; ///< "View Online"
+    QzCyborgButton* QzButtonAlbums1 = nullptr;
+    QzCyborgButton* QzButtonNewAlbum1 = nullptr;
+    QWidget* Rectangle1 = nullptr; ///< the brand strip
+    QLabel* LabelUser = nullptr;
+    QWidget* CanvasPreview = nullptr;
+    ProgressWheel* ProgressWheel1 = nullptr;
+    QzProgressBar* QzProgressBar1 = nullptr;
+    QLabel* LabelProgress = nullptr;
+    QWidget* CanvasTools = nullptr;      ///< the album tool bar
+    QWidget* CanvasStylePopup = nullptr; ///< the album selector
+    QzButton* QzButtonEmailClient = nullptr;
+    QzButton* QzButtonEditAlbum = nullptr;
+    QzButton* QzButtonDeleteAlbum = nullptr;
+    QzButton* QzButtonDeleteSpread = nullptr;
+    QzButton* QzButtonAddSpread = nullptr;
+    QzButton* QzButton2 = nullptr; ///< sends the typed comment
+    QzRadioBox* QzRadioBox1 = nullptr;
+    QLabel* Label2 = nullptr; ///< "Feedback"
     QTextBrowser* HTMLViewer1 = nullptr;
+    QScrollBar* ScrollBar1 = nullptr;
+    CCCreateAlbum* CCCreateAlbum1 = nullptr;
+    ImageBrowser* ImageBrowser1 = nullptr;
+    QzButton* QzButtonreplaceall = nullptr;
+    QWidget* Canvas1 = nullptr; ///< the empty-account placard
 
     CoopThread ThreadLoadAlbum;
     Timer TimerLoadAlbum;
+    Timer TimerDelaySoftwareUpdate;
+    /// Downloads an update in the background; started by the update checks.
+    ThreadDownloadUpdate* ThreadDownloadUpdate1 = nullptr;
+
+    // Commands that open other windows, the pane's outcome, update checks (windowmain_commands.cpp).
+    /// Opens a further "Email Client" window on the current album.
+    void QzButtonEmailClient_action();
+    void TimerDelaySoftwareUpdate_Action();
+    bool _HelpSoftwareUpdate_Action();
+    /// True would keep the window open; the update module may first offer a ready update.
+    bool Event_CancelClose(bool quitting);
     Timer TimerCheckForComments;
+
+    /// Shows a pop-up menu at a screen point and returns the chosen item, or null when it was
+    /// dismissed. Tests replace it, since a real menu waits for the user.
+    std::function<QAction*(QMenu& menu, const QPoint& at)> popUpMenu;
+
+    // Start-up, pages and resizing (windowmain.cpp).
+    /// Re-centres the album tool bar, the busy wheel and the album-creation pane's form and drop
+    /// target for the current sizes.
+    void resizeStuff();
+    /// The window centred in the available area of the screen that holds most of it.
+    void centreOnScreen();
+
+    // Tabs, user label and placard (windowmain_pages.cpp).
+    void QzButtonAlbums1_Action();
+    void QzButtonNewAlbum1_Action();
+    void Rectangle1_Open();
+    void LabelUser_MouseEnter();
+    void LabelUser_MouseExit();
+    bool LabelUser_MouseDown();
+    void LabelUser_MouseUp();
+    void Canvas1_Paint(QPainter& g);
+
+    // Album selector, preview, strip host and album commands (windowmain_albumpage.cpp).
+    void CanvasStylePopup_Paint(QPainter& g);
+    bool CanvasStylePopup_MouseDown();
+    void CanvasPreview_Paint(QPainter& g);
+    bool CanvasPreview_MouseDown();
+    void CanvasPreview_MouseUp();
+    /// True when no item was added (an album made with Dravko).
+    bool CanvasPreview_ConstructContextualMenu(QMenu& base);
+    bool CanvasPreview_ContextualMenuAction(QAction* chosen);
+    void HTMLViewer1_Open();
+    void ImageBrowser1_Open();
+    void ImageBrowser1_ScrollMaxChange(int maximum);
+    void ImageBrowser1_ChangeScroll(int value);
+    void ScrollBar1_ValueChanged();
+    /// Wheel steps: horizontal positive to the right, vertical positive downwards. True when the
+    /// steps were used here.
+    bool ImageBrowser1_MouseWheel(int x, int y, int deltaX, int deltaY);
+    bool ScrollBar1_MouseWheel(int x, int y, int deltaX, int deltaY);
+    void ImageBrowser1_debugging1(const QString& text);
+    /// "View Online": the current album's web page in the browser.
+    void QzButtonReplaceSpread3_action();
+    void QzButtonDeleteAlbum_action();
+    void QzButtonDeleteSpread_action();
 
     // Sign-in, albums, album load and approval (windowmain_session.cpp, windowmain_albums.cpp,
     // windowmain_albumload.cpp).
@@ -134,9 +221,6 @@ public:
     bool approvalSetUnderWay = false;
 
     // Comments and spreads (windowmain_comments.cpp, windowmain_spreads.cpp).
-    QPushButton* QzButton2 = nullptr; ///< sends the typed comment
-    QPushButton* QzButtonDeleteSpread = nullptr;
-
     /// The comments to store in s->comments: the held list while fresh, else fetched again.
     QList<CommentPtr> loadCommentsTake2(const SpreadPtr& s, bool force);
     /// The older loader of the current spread's comments; it fills the list in place.
@@ -201,13 +285,21 @@ public:
     /// Watches TextFieldComment for the Return key.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+protected:
+    /// Puts off the window's deletion (it deletes itself on close) while a handler of its own waits.
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     /// Connects the album-side handlers of the window's controls and timers.
     void connectAlbumHandlers();
     /// Connects the comment- and spread-side handlers of the window's controls and timers.
     void connectSpreadHandlers();
+    void connectCommandHandlers();
     void buildLayout();
-    void centreOnScreen();
+    void CreateControls(QWidget* content);
+    /// Hands the canvases' paint, mouse and wheel events to their handlers.
+    bool canvasEvent(QObject* watched, QEvent* event);
 
     // One spread deletion, spread change, comment post and comment poll at a time: each waits
     // with the event loop running, and a deletion and a change must not move cells under each other.
@@ -215,4 +307,9 @@ private:
     bool m_spreadChangeUnderWay = false; ///< an insert, replacement or move
     bool m_commentPostUnderWay = false;
     bool m_commentPollUnderWay = false;
+    bool m_albumDeletionUnderWay = false;
+    /// The album whose spread list did not come on its last load; its approval is not set.
+    std::weak_ptr<album> m_unlistedAlbum;
+    DeletionDeferral m_deletion{this};
+    QSize m_lastSize; ///< the content's size when resizeStuff last ran, or when it was built
 };

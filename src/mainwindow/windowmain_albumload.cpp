@@ -1,13 +1,13 @@
 // Album load: the spread list, the album-load thread and timer, the spread pictures and the
 // approval read.
 #include <QLabel>
-#include <QProgressBar>
 
 #include "app.h"
 #include "approval.h"
 #include "events.h"
 #include "httpcoresocket.h"
 #include "imagebrowser.h"
+#include "progresswheel.h"
 #include "qzprogressbar.h"
 #include "qzradiobox.h"
 #include "spreadlist.h"
@@ -31,7 +31,9 @@ void WindowMain::loadAlbum() {
     const AlbumPtr theAlbum = currentAlbum;
     if (!theAlbum)
         return;
+    const auto waiting = m_deletion.hold();
     const quint64 generation = ++albumLoadGeneration;
+    m_unlistedAlbum.reset();
     theAlbum->spreads.clear();
     ImageBrowser1->disableDrag = theAlbum->AOrvaneAlbum;
     ProgressWheel1->show();
@@ -57,6 +59,7 @@ void WindowMain::loadAlbum() {
         endEmptyLoad(*this);
         return;
     case SpreadListReply::Kind::Error:
+        m_unlistedAlbum = theAlbum;
         App::get().MsgBoxVelbo(QStringLiteral("Error loading comments."), false, true);
         endEmptyLoad(*this);
         return;
@@ -111,6 +114,7 @@ void WindowMain::TimerLoadAlbum_Action() {
     const AlbumPtr theAlbum = currentAlbum;
     if (!theAlbum || theAlbum->spreads.size() < ImageBrowser1->cells.size())
         return;
+    const auto waiting = m_deletion.hold();
     const quint64 generation = albumLoadGeneration;
     // Events run below, and with them a pick of another album or a new load of this one, which
     // restarts the timer; this pass must then leave the timer and the progress to the new load.

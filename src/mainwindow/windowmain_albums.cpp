@@ -1,14 +1,20 @@
 // The album list, the album selector and the album-level requests.
 #include <QLabel>
 #include <QProgressBar>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QTextBrowser>
 
 #include "albums.h"
 #include "app.h"
+#include "cccreatealbum.h"
 #include "httpcoresocket.h"
 #include "imagebrowser.h"
 #include "msgboxvelbowindow.h"
+#include "progresswheel.h"
+#include "qzbutton.h"
 #include "qzradiobox.h"
+#include "qzrectangle.h"
 #include "qztextfield.h"
 #include "system.h"
 #include "windowmain.h"
@@ -37,9 +43,14 @@ void forgetAlbum(WindowMain& window, qint64 albumId) {
         window.currentAlbum.reset();
 }
 
+/// The album page's controls; the album selector and the busy wheel go with their containers.
 QList<QWidget*> albumPageControls(const WindowMain& window) {
-    return {window.CanvasStylePopup, window.CanvasPreview, window.HTMLViewer1,
-            window.TextFieldComment, window.ImageBrowser1, window.QzRadioBox1};
+    return {window.QzButton2,           window.CanvasTools,          window.QzButtonEditAlbum,
+            window.QzButtonEmailClient, window.QzButtonDeleteAlbum,  window.HTMLViewer1,
+            window.ImageBrowser1,       window.ScrollBar1,           window.Label2,
+            window.QzRadioBox1,         window.Rectangle5,           window.TextFieldComment,
+            window.QzButtonAddSpread,   window.QzButtonDeleteSpread, window.CanvasPreview,
+            window.QzButtonreplaceall};
 }
 
 /// Makes the album page match the current album after the list changed under it.
@@ -59,6 +70,23 @@ void showCurrentAlbum(WindowMain& window) {
     window.CanvasPreview->repaint();
     window.ShowMainPageStuff(true);
 }
+/// Sends the album's approval and says in words why it was not stored.
+ApprovalSetReply sendAlbumApproval(const WindowMain& window, qint64 albumid, bool approved) {
+    FormClient client;
+    const ApprovalSetReply reply = requestAlbumApprovalSet(
+        client, albumid, approved, window.requestTimeout(Endpoints::approveAlbumTimeout));
+    switch (reply.kind) {
+    case ApprovalSetReply::Kind::Stored:
+        break;
+    case ApprovalSetReply::Kind::Refused:
+        plainAlert(QStringLiteral("It seems we couldn't post the approval on Velbo, please try again."));
+        break;
+    case ApprovalSetReply::Kind::Error:
+        plainAlert(reply.reply.isEmpty() ? connectionMessage : reply.reply);
+        break;
+    }
+    return reply;
+}
 } // namespace
 
 void WindowMain::connectAlbumHandlers() {
@@ -69,6 +97,7 @@ void WindowMain::connectAlbumHandlers() {
 }
 
 bool WindowMain::loadAlbums() {
+    const auto waiting = m_deletion.hold();
     const quint64 session = signInSession;
     const AlbumListReply reply =
         requestAlbums(SocketVelboGetAlbums, userId, requestTimeout(Endpoints::albumsTimeout));
@@ -109,6 +138,12 @@ bool WindowMain::loadAlbums() {
 }
 
 void WindowMain::deleteAlbum() {
+    // A second press while the question or the request waits would delete twice.
+    if (m_albumDeletionUnderWay)
+        return;
+    m_albumDeletionUnderWay = true;
+    const auto done = qScopeGuard([this] { m_albumDeletionUnderWay = false; });
+    const auto waiting = m_deletion.hold();
     if (Loading()) {
         beep();
         return;
@@ -168,25 +203,14 @@ void WindowMain::deleteAlbum() {
 bool WindowMain::UpdateApprovalOnServerNew(qint64 albumid, bool approved) {
     if (albumid < 1)
         return false;
-    FormClient client;
-    const ApprovalSetReply reply =
-        requestAlbumApprovalSet(client, albumid, approved, requestTimeout(Endpoints::approveAlbumTimeout));
-    switch (reply.kind) {
-    case ApprovalSetReply::Kind::Stored:
-        return true;
-    case ApprovalSetReply::Kind::Refused:
-        plainAlert(QStringLiteral("It seems we couldn't post the approval on Velbo, please try again."));
-        return false;
-    case ApprovalSetReply::Kind::Error:
-        plainAlert(reply.reply);
-        return false;
-    }
-    return false;
+    const auto waiting = m_deletion.hold();
+    return sendAlbumApproval(*this, albumid, approved).kind == ApprovalSetReply::Kind::Stored;
 }
 
 void WindowMain::makeAlbumAvailable() {
     if (!currentAlbum)
         return;
+    const auto waiting = m_deletion.hold();
     requestMakeAlbumAvailable(SocketVelboMakeAlbumAvailable, userId, currentAlbum->albumid,
                               requestTimeout(Endpoints::makeAlbumAvailableTimeout));
 }
@@ -194,6 +218,7 @@ void WindowMain::makeAlbumAvailable() {
 void WindowMain::UpdateApprovalOnServer(qint64 albumid, qint64 spreadnumber, bool approved) {
     if (spreadnumber < 1 || albumid < 1)
         return;
+    const auto waiting = m_deletion.hold();
     SocketVelboApproveSpread.close();
     requestSpreadApprovalSet(SocketVelboApproveSpread, albumid, spreadnumber, approved,
                              requestTimeout(Endpoints::approveSpreadTimeout));
@@ -203,6 +228,7 @@ void WindowMain::UpdateApprovalOnServer(qint64 albumid, qint64 spreadnumber, boo
 void WindowMain::selectAlbum(int index) {
     if (index < 0 || index >= userAlbums.size())
         return;
+    const auto waiting = m_deletion.hold();
     if (Loading()) {
         SocketVelboGetAlbums.close();
         SocketVelboGetComments.close();
@@ -216,19 +242,23 @@ void WindowMain::selectAlbum(int index) {
 void WindowMain::QzRadioBox1_valuedChanged() {
     const AlbumPtr theAlbum = currentAlbum;
     // The set below waits with events running; a tick meanwhile would race it, so it is undone.
-    if (!theAlbum || approvalSetUnderWay) {
+    // Without an album, or with one whose spreads never came, there is nothing to approve.
+    if (!theAlbum || approvalSetUnderWay || theAlbum->albumid < 1 || m_unlistedAlbum.lock() == theAlbum) {
         QzRadioBox1->setState(!QzRadioBox1->state());
         return;
     }
+    const auto waiting = m_deletion.hold();
     const bool previous = theAlbum->approved;
     const bool wanted = QzRadioBox1->state();
     theAlbum->approved = wanted;
     approvalSetUnderWay = true;
-    const bool stored = UpdateApprovalOnServerNew(theAlbum->albumid, wanted);
+    const ApprovalSetReply reply = sendAlbumApproval(*this, theAlbum->albumid, wanted);
     approvalSetUnderWay = false;
-    // The service did not take it, so the album and the box go back to what the service holds,
-    // unless the album was read afresh meanwhile.
-    if (stored || theAlbum->approved != wanted)
+    // A refusal means the service holds the previous state, so the album and the box go back to
+    // it, unless the album was read afresh meanwhile. No reply says nothing: the click stands.
+    const bool refused = reply.kind == ApprovalSetReply::Kind::Refused ||
+                         (reply.kind == ApprovalSetReply::Kind::Error && !reply.reply.isEmpty());
+    if (!refused || theAlbum->approved != wanted)
         return;
     theAlbum->approved = previous;
     if (theAlbum == currentAlbum)
@@ -236,10 +266,17 @@ void WindowMain::QzRadioBox1_valuedChanged() {
 }
 
 void WindowMain::ShowMainPageStuff(bool show) {
-    for (QWidget* control : albumPageControls(*this))
-        control->setVisible(show);
-    if (show && userAlbums.isEmpty())
+    // An account without albums has no album page to show: the placard stands in for it.
+    const bool placard = show && userAlbums.isEmpty();
+    const bool albumPage = show && !placard;
+    if (placard)
         showEmptyAccountPlacard(*this);
     else
         Canvas1->hide();
+    for (QWidget* control : albumPageControls(*this))
+        control->setVisible(albumPage);
+    if (albumPage)
+        return;
+    CCCreateAlbum1->loadthestuff(QString());
+    hideProgress();
 }

@@ -11,6 +11,7 @@
 #include "comments.h"
 #include "imagebrowser.h"
 #include "preferences.h"
+#include "qzbutton.h"
 #include "qzradiobox.h"
 #include "qztextfield.h"
 #include "system.h"
@@ -19,7 +20,22 @@
 namespace {
 const QString noConnectionMessage =
     QStringLiteral("We didn't hear back in time, Please check your Connection");
+// The send button is a picture: the pane's title says that a post waits.
+const QString sendingTitle = QStringLiteral("Sending\u2026");
+
+/// Whether two comment lists hold the same comments, by id and in order.
+bool sameComments(const QList<CommentPtr>& a, const QList<CommentPtr>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const qint64 left = a[i] ? a[i]->id : -1;
+        const qint64 right = b[i] ? b[i]->id : -1;
+        if (left != right)
+            return false;
+    }
+    return true;
 }
+} // namespace
 
 QList<CommentPtr> WindowMain::loadCommentsTake2(const SpreadPtr& s, bool force) {
     // A copy: the caller may pass currentSpread itself, which can change while the fetch waits.
@@ -40,20 +56,26 @@ void WindowMain::loadComments() {
     const SpreadPtr target = currentSpread;
     if (!target || !currentAlbum)
         return;
+    const auto waiting = m_deletion.hold();
     target->comments.clear();
     const CommentFetch fetched = requestComments(SocketVelboGetComments, currentAlbum->albumid, target->id,
                                                  requestTimeout(Endpoints::commentsTimeout));
     if (!fetched) {
         App::get().MsgBoxVelbo(QStringLiteral("Error loading comments."), false, true);
-        return;
+    } else {
+        target->comments.append(*fetched);
     }
-    target->comments.append(*fetched);
+    // An empty thread rather than the one of the spread shown before.
+    if (target == currentSpread)
+        drawComments();
 }
 
 void WindowMain::drawComments() {
     const QDateTime now = QDateTime::currentDateTime();
-    if (!currentSpread)
+    if (!currentSpread) {
+        HTMLViewer1->setHtml(emptyCommentPageHtml(App::get().dayModeControlBackground));
         return;
+    }
     std::optional<int> spreadNumber;
     if (currentAlbum)
         spreadNumber = int(currentAlbum->spreads.indexOf(currentSpread)) + 1;
@@ -81,16 +103,27 @@ void WindowMain::addComment() {
     if (!currentAlbum || !currentSpread)
         return;
     // A second send while one waits would post the same text twice.
-    if (m_commentPostUnderWay) {
-        beep();
+    if (m_commentPostUnderWay)
         return;
-    }
     m_commentPostUnderWay = true;
-    const auto done = qScopeGuard([this] { m_commentPostUnderWay = false; });
+    const auto waiting = m_deletion.hold();
+    // The post may wait a minute and more: the pane says so, and takes no second send meanwhile.
+    const QString title = Label2->text();
+    QzButton2->setEnabled(false);
+    Label2->setText(sendingTitle);
+    TextFieldComment->setReadOnly(true);
+    const auto done = qScopeGuard([this, title] {
+        m_commentPostUnderWay = false;
+        QzButton2->setEnabled(true);
+        Label2->setText(title);
+        TextFieldComment->setReadOnly(false);
+    });
 
+    const SpreadPtr commented = currentSpread;
+    const qint64 albumId = commented->albumid > 0 ? commented->albumid : currentAlbum->albumid;
     const CommentPostReply reply =
-        requestInsertComment(SocketVelboAddComment, currentAlbum->albumid, currentSpread->id,
-                             TextFieldComment->text(), requestTimeout(Endpoints::insertCommentTimeout));
+        requestInsertComment(SocketVelboAddComment, albumId, commented->id, TextFieldComment->text(),
+                             requestTimeout(Endpoints::insertCommentTimeout));
     switch (reply.kind) {
     case CommentPostReply::Kind::Empty:
         App::get().MsgBoxVelbo(noConnectionMessage, false, true);
@@ -105,10 +138,12 @@ void WindowMain::addComment() {
     case CommentPostReply::Kind::Posted:
         break;
     }
-    // The spread current now, which need not be the one commented on.
-    if (const SpreadPtr target = currentSpread)
-        target->comments = loadCommentsTake2(target, true);
-    drawComments();
+    // The spread commented on, which need not be the one current now.
+    commented->comments = loadCommentsTake2(commented, true);
+    if (commented == currentSpread)
+        drawComments();
+    // Its cell's badge shows the new count at once.
+    ImageBrowser1->drawBuffer();
     TextFieldComment->clear();
 }
 
@@ -140,10 +175,18 @@ bool WindowMain::eventFilter(QObject* watched, QEvent* event) {
 void WindowMain::ImageBrowser1_CellSelected(const QzCellPtr& cell) {
     if (!currentAlbum || !cell)
         return;
+    const auto waiting = m_deletion.hold();
     currentSpread = cell->theSpread;
     CanvasPreview->repaint();
-    if (const SpreadPtr selected = currentSpread)
+    if (const SpreadPtr selected = currentSpread) {
+        // While its fetch waits the pane shows this spread's own thread, or none yet; never the
+        // thread of the spread selected before.
+        if (selected->commentAGE > 0)
+            drawComments();
+        else
+            HTMLViewer1->setHtml(emptyCommentPageHtml(App::get().dayModeControlBackground));
         selected->comments = loadCommentsTake2(selected, false);
+    }
     drawComments();
     if (currentAlbum)
         QzRadioBox1->setState(currentAlbum->approved);
@@ -154,10 +197,11 @@ void WindowMain::TimerCheckForComments_Action() {
         return;
     m_commentPollUnderWay = true;
     const auto done = qScopeGuard([this] { m_commentPollUnderWay = false; });
+    const auto waiting = m_deletion.hold();
 
     const SpreadPtr current = currentSpread;
     QList<CommentPtr> fetched = loadCommentsTake2(current, false);
-    if (fetched.size() != current->comments.size()) {
+    if (!sameComments(fetched, current->comments)) {
         current->comments = std::move(fetched);
         if (current == currentSpread)
             drawComments();
@@ -172,7 +216,7 @@ void WindowMain::TimerCheckForComments_Action() {
         if (!other || other == currentSpread)
             continue;
         QList<CommentPtr> list = loadCommentsTake2(other, false);
-        if (list.size() != other->comments.size()) {
+        if (!sameComments(list, other->comments)) {
             other->comments = std::move(list);
             stored = true;
         }

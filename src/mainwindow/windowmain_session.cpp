@@ -1,17 +1,24 @@
 // Sign-in and sign-out of the photographer.
 #include <QLabel>
-#include <QProgressBar>
 
 #include "app.h"
 #include "imagebrowser.h"
 #include "preferences.h"
+#include "progresswheel.h"
 #include "signin.h"
 #include "system.h"
 #include "windowmain.h"
 
+bool WindowMain::event(QEvent* event) {
+    if (m_deletion.postpone(event))
+        return true;
+    return WindowMainBase::event(event);
+}
+
 bool WindowMain::LogIntoVelbo(bool showErrors) {
     if (isLoggedInUser)
         return true;
+    const auto waiting = m_deletion.hold();
     const SignInReply reply =
         requestSignIn(SocketVelboAuth, userEmail, userPass, requestTimeout(Endpoints::signInTimeout));
     switch (reply.kind) {
@@ -41,6 +48,7 @@ bool WindowMain::LogIntoVelbo(bool showErrors) {
 }
 
 void WindowMain::LoadUser() {
+    const auto waiting = m_deletion.hold();
     currentAlbum.reset();
     currentSpread.reset();
     const quint64 session = signInSession;
@@ -60,6 +68,7 @@ void WindowMain::LoadUser() {
 void WindowMain::LoadUserName() {
     if (userEmail.isEmpty())
         return;
+    const auto waiting = m_deletion.hold();
     FormClient client;
     const auto name = requestUserName(client, userEmail, requestTimeout(Endpoints::userNameTimeout));
     if (!name)

@@ -1,15 +1,18 @@
 // Spread upload, replacement, renumbering, moves and deletion, and the strip's handlers.
+#include <algorithm>
+
 #include <QLabel>
-#include <QPushButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 #include "app.h"
 #include "commentpage.h"
 #include "deletespread.h"
 #include "imagebrowser.h"
 #include "msgboxvelbowindow.h"
+#include "qzbutton.h"
 #include "qzprogressbar.h"
 #include "qztextfield.h"
 #include "sizerule.h"
@@ -22,6 +25,18 @@ const QString noConnectionMessage =
     QStringLiteral("We didn't hear back in time, Please check your Connection");
 const QString unableToMoveMessage = QStringLiteral("Unable to move spread");
 const QString unableToReorderMessage = QStringLiteral("We were unable to reorder the spreads");
+const QString notUploadedMessage =
+    QStringLiteral("Sorry, the spread wasn't uploaded, please try uploading again.");
+
+/// The comment page's document: comments come from clients, so the page fetches nothing, neither
+/// pictures nor style sheets, from files or anywhere else.
+class InertDocument final : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int, const QUrl&) override { return {}; }
+};
 } // namespace
 
 void WindowMain::connectSpreadHandlers() {
@@ -36,8 +51,12 @@ void WindowMain::connectSpreadHandlers() {
     ImageBrowser1->spreadReordered = [this](int fromIndex, int toIndex) {
         return ImageBrowser1_spreadReordered(fromIndex, toIndex);
     };
-    connect(QzButton2, &QPushButton::clicked, this, &WindowMain::QzButton2_action);
-    connect(QzButtonDeleteSpread, &QPushButton::clicked, this, &WindowMain::deleteSpread);
+    HTMLViewer1->setDocument(new InertDocument(HTMLViewer1));
+    HTMLViewer1->setOpenLinks(false);
+    HTMLViewer1->setOpenExternalLinks(false);
+    HTMLViewer1->setHtml(emptyCommentPageHtml(App::get().dayModeControlBackground));
+    connect(QzButton2, &QzButton::action, this, &WindowMain::QzButton2_action);
+    connect(QzButtonDeleteSpread, &QzButton::action, this, &WindowMain::QzButtonDeleteSpread_action);
     TextFieldComment->installEventFilter(this);
     // The poll runs for the window's life and does nothing until someone is signed in.
     connect(&TimerCheckForComments, &Timer::Action, this, &WindowMain::TimerCheckForComments_Action);
@@ -64,6 +83,7 @@ bool WindowMain::reloadIfOvertaken(const AlbumPtr& target, quint64 generation) {
 bool WindowMain::ImageBrowser1_spreadInserted(int index, const SpreadPtr& spread) {
     if (spreadChangeRefused())
         return false;
+    const auto waiting = m_deletion.hold();
     LabelProgress->setText(QStringLiteral("Inserting Spread..."));
     QzProgressBar1->setValue(5);
     QzProgressBar1->show();
@@ -75,6 +95,7 @@ bool WindowMain::ImageBrowser1_spreadReplaced(int index, const SpreadPtr& spread
     if (spreadChangeRefused())
         return false;
     const QScopedValueRollback changing(m_spreadChangeUnderWay, true);
+    const auto waiting = m_deletion.hold();
     const AlbumPtr target = currentAlbum;
     const quint64 generation = albumLoadGeneration;
     LabelProgress->setText(QStringLiteral("Replacing Spread..."));
@@ -82,17 +103,19 @@ bool WindowMain::ImageBrowser1_spreadReplaced(int index, const SpreadPtr& spread
     QzProgressBar1->show();
     LabelProgress->show();
     bool replaced = false;
-    if (testInsertedSpread(spread, index, true))
+    if (testInsertedSpread(spread, index, true)) {
         replaced = replaceSpreadOnServer(spread);
+        if (!replaced)
+            App::get().MsgBoxVelbo(notUploadedMessage, false, true);
+    }
     // An overtaking load owns the progress bar and the strip now.
     if (reloadIfOvertaken(target, generation))
         return false;
     hideProgress();
-    // The upload ran the event loop: the preview may now show another album's spread.
-    if (replaced && target && target == currentAlbum && currentSpread == spread) {
-        currentSpread->pic = spread->pic;
+    // The upload ran the event loop: the preview may now show another spread, or another album's;
+    // spreads can share an order, so only the very spread replaced counts.
+    if (replaced && target && target == currentAlbum && currentSpread && currentSpread == spread)
         CanvasPreview->repaint();
-    }
     return replaced;
 }
 
@@ -141,26 +164,27 @@ bool WindowMain::testInsertedSpread(const SpreadPtr& newSpread, int index, bool 
 }
 
 bool WindowMain::addSpread(int index, const SpreadPtr& newSpread) {
-    if (!currentAlbum || index < 0 || index > currentAlbum->spreads.size()) {
+    if (!currentAlbum || !newSpread || index < 0 || index > currentAlbum->spreads.size()) {
+        // No position picked yet, or none there: the dialog stays open for another try.
+        if (index == -1)
+            beep();
         hideProgress();
         return false;
     }
-    if (!newSpread)
-        return false;
     if (!testInsertedSpread(newSpread, index, false)) {
         hideProgress();
         return false;
     }
     const QScopedValueRollback changing(m_spreadChangeUnderWay, true);
+    const auto waiting = m_deletion.hold();
     const AlbumPtr target = currentAlbum;
     const quint64 generation = albumLoadGeneration;
     target->spreads.insert(index, newSpread);
     reIndexAlbum(target);
     const qint64 idBefore = newSpread->id;
+    // The upload and the renumbering each say why they failed.
     const bool added = addSpreadOnServer(target, newSpread, false);
     const bool uploaded = added || (newSpread->id != idBefore && newSpread->id > 0);
-    if (!added)
-        App::get().MsgBoxVelbo(unableToMoveMessage, false, true);
     if (!uploaded) {
         // The strip adds no cell on false, so the album must lose the spread again to match it.
         target->spreads.removeOne(newSpread);
@@ -185,6 +209,7 @@ bool WindowMain::addSpreadOnServer(const SpreadPtr& newSpread, bool skipRenumber
 bool WindowMain::addSpreadOnServer(const AlbumPtr& target, const SpreadPtr& newSpread, bool skipRenumber) {
     if (!target || !newSpread)
         return false;
+    const auto waiting = m_deletion.hold();
     const qint64 albumId = target->albumid;
     // A reload of the album while the upload waits replaces its list; the order sent is this one.
     const QList<SpreadPtr> intended = target->spreads;
@@ -209,12 +234,19 @@ bool WindowMain::addSpreadOnServer(const AlbumPtr& target, const SpreadPtr& newS
     newSpread->albumid = albumId;
     if (skipRenumber)
         return true;
-    return reIndexAlbumOnServer2(target, intended);
+    if (reIndexAlbumOnServer2(target, intended))
+        return true;
+    // A refused renumbering has said nothing yet.
+    if (std::any_of(intended.begin(), intended.end(),
+                    [](const SpreadPtr& entry) { return !entry || entry->id < 1; }))
+        App::get().MsgBoxVelbo(unableToReorderMessage, false, true);
+    return false;
 }
 
 bool WindowMain::replaceSpreadOnServer(const SpreadPtr& changedSpread) {
     if (!currentAlbum || !changedSpread)
         return false;
+    const auto waiting = m_deletion.hold();
     const SpreadUpload upload{currentAlbum->albumid, changedSpread->pic.image(), changedSpread->order,
                               userId};
     return requestReplaceSpread(SocketVelboReplaceSpread, upload, changedSpread->id,
@@ -243,6 +275,7 @@ bool WindowMain::reIndexAlbumOnServer2() {
 bool WindowMain::reIndexAlbumOnServer2(const AlbumPtr& target, const QList<SpreadPtr>& spreads) {
     if (!target)
         return false;
+    const auto waiting = m_deletion.hold();
     QList<qint64> ids;
     ids.reserve(spreads.size());
     for (const SpreadPtr& entry : spreads)
@@ -262,6 +295,7 @@ bool WindowMain::reIndexAlbumOnServer2(const AlbumPtr& target, const QList<Sprea
 bool WindowMain::reIndexAlbumOnServer() {
     if (!currentAlbum)
         return false;
+    const auto waiting = m_deletion.hold();
     const AlbumPtr target = currentAlbum;
     const QList<SpreadPtr> spreads = target->spreads;
     bool success = true;
@@ -283,6 +317,7 @@ bool WindowMain::reIndexAlbumOnServer() {
 void WindowMain::reIndexAlbumOnServer1() {
     if (!currentAlbum)
         return;
+    const auto waiting = m_deletion.hold();
     requestServiceReindex(currentAlbum->albumid, requestTimeout(Endpoints::updateSpreadReindexTimeout));
 }
 
@@ -298,6 +333,7 @@ bool WindowMain::moveSpread(int fromIndex, int toIndex, const SpreadPtr&) {
         LabelProgress->show();
     };
     const QScopedValueRollback changing(m_spreadChangeUnderWay, true);
+    const auto waiting = m_deletion.hold();
     const AlbumPtr target = currentAlbum;
     const quint64 generation = albumLoadGeneration;
     const qsizetype count = target->spreads.size();
@@ -310,7 +346,13 @@ bool WindowMain::moveSpread(int fromIndex, int toIndex, const SpreadPtr&) {
     const SpreadPtr moved = target->spreads.takeAt(fromIndex);
     target->spreads.insert(toIndex, moved);
     showProgress();
-    if (reIndexAlbumOnServer2(target, target->spreads)) {
+    QList<qint64> ids;
+    ids.reserve(target->spreads.size());
+    for (const SpreadPtr& entry : target->spreads)
+        ids.append(entry ? entry->id : 0);
+    const RenumberResult renumbered =
+        requestRenumberAlbum(target->albumid, ids, requestTimeout(Endpoints::reindexAlbumTimeout));
+    if (renumbered == RenumberResult::Confirmed) {
         reIndexAlbum(target);
         if (reloadIfOvertaken(target, generation))
             return false;
@@ -321,7 +363,9 @@ bool WindowMain::moveSpread(int fromIndex, int toIndex, const SpreadPtr&) {
     const qsizetype now = target->spreads.indexOf(moved);
     if (now >= 0 && fromIndex <= target->spreads.size() - 1)
         target->spreads.move(now, fromIndex);
-    App::get().MsgBoxVelbo(unableToMoveMessage, false, true);
+    // One message for the one failure.
+    App::get().MsgBoxVelbo(
+        renumbered == RenumberResult::Failed ? unableToReorderMessage : unableToMoveMessage, false, true);
     if (!reloadIfOvertaken(target, generation))
         hideProgress();
     return false;
@@ -341,6 +385,7 @@ void WindowMain::deleteSpread() {
         App::get().AlertDravkoProject();
         return;
     }
+    const auto waiting = m_deletion.hold();
     const AlbumPtr target = currentAlbum;
     const int n = ImageBrowser1->SelectedCell();
     const QString number = QString::number(n + 1);

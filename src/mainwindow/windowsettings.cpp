@@ -1,10 +1,13 @@
 #include "windowsettings.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 
 #include "app.h"
 #include "bundlepictures.h"
@@ -133,6 +136,14 @@ void WindowSettings::CreateControls() {
     Label3->setFont(systemFont(Label3, 10));
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setTextColour(Label3, QPalette::WindowText, forgotText);
+    // Wide and high enough for the whole text in the font at hand, its right edge kept in line
+    // with the boxes above.
+    const QSize whole = Label3->sizeHint();
+    if (whole.width() > Label3->width() || whole.height() > Label3->height()) {
+        const int width = std::max(Label3->width(), whole.width());
+        const int height = std::max(Label3->height(), whole.height());
+        Label3->setGeometry(Label3->geometry().right() + 1 - width, Label3->y(), width, height);
+    }
 
     ProgressWheel1 = new QProgressBar(this);
     ProgressWheel1->setObjectName(QStringLiteral("ProgressWheel1"));
@@ -176,6 +187,12 @@ void WindowSettings::closeEvent(QCloseEvent* event) {
     if (event->spontaneous())
         m_closing = true;
     QDialog::closeEvent(event);
+}
+
+bool WindowSettings::event(QEvent* event) {
+    if (m_deletion.postpone(event))
+        return true;
+    return QDialog::event(event);
 }
 
 void WindowSettings::closeWindow() {
@@ -238,8 +255,8 @@ void WindowSettings::doit() {
     if (m_signInUnderWay || !mwm)
         return;
     const QPointer<WindowMain> main = mwm;
-    if (main->isLoggedInUser && equalsIgnoreCase(main->userEmail, email) &&
-        equalsIgnoreCase(main->userPass, password)) {
+    // An address is the same whatever its letter case; a password is not.
+    if (main->isLoggedInUser && equalsIgnoreCase(main->userEmail, email) && main->userPass == password) {
         closeWindow();
         return;
     }
@@ -250,9 +267,9 @@ void WindowSettings::doit() {
 
     const QPointer<WindowSettings> self(this);
     m_signInUnderWay = true;
+    const auto waiting = m_deletion.hold();
+    const auto done = qScopeGuard([this] { m_signInUnderWay = false; });
     const bool signedIn = main->LogIntoVelbo(true);
-    if (self)
-        m_signInUnderWay = false;
     if (!signedIn || !main)
         return;
 
@@ -275,6 +292,12 @@ void WindowSettings::Label3_MouseUp() {
         showMessage(QStringLiteral("We can't look you up without knowing your email address :)"));
         return;
     }
+    // A second click while the request waits would mail a second new password.
+    if (m_resetUnderWay)
+        return;
+    m_resetUnderWay = true;
+    const auto waiting = m_deletion.hold();
+    const auto done = qScopeGuard([this] { m_resetUnderWay = false; });
     Label3->setEnabled(false);
     ProgressWheel1->show();
 

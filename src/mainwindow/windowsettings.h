@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "deferreddeletion.h"
+
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -64,6 +66,8 @@ public slots:
 protected:
     /// The window manager's close request (Alt+F4) counts as Cancel.
     void closeEvent(QCloseEvent* event) override;
+    /// Puts off the window's deletion (it deletes itself on close) while a handler of its own waits.
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -74,4 +78,6 @@ private:
     QPointer<WindowMain> mwm;
     bool m_closing = false;
     bool m_signInUnderWay = false;
+    bool m_resetUnderWay = false;
+    DeletionDeferral m_deletion{this};
 };

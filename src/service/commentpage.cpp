@@ -125,7 +125,11 @@ QString commentPageHtml(const QList<CommentPtr>& comments, std::optional<int> sp
         if (!entry)
             continue;
         const QString stamp = commentStamp(*entry, now).toHtmlEscaped();
-        const QString text = entry->commentstr.toHtmlEscaped();
+        // The client's line breaks, which HTML would fold into blanks.
+        QString text = entry->commentstr.toHtmlEscaped();
+        text.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+        text.replace(QLatin1Char('\r'), QLatin1String("<br>"));
+        text.replace(QLatin1Char('\n'), QLatin1String("<br>"));
         if (equalsIgnoreCase(entry->author, QStringLiteral("P"))) {
             appendLines(page, {QStringLiteral("<div class='row'>"), QStringLiteral("<div class='timestamp'>"),
                                stamp, QStringLiteral("</div>"), QStringLiteral("<div class='bubbledRight'>"),

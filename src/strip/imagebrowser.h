@@ -15,6 +15,7 @@
 
 class QDrag;
 class QMimeData;
+class QWheelEvent;
 
 /// The spread strip: a horizontally scrolling row of spread thumbnails that paints only its visible
 /// cells. It never changes the album itself: every change goes to the host through an event, and a
@@ -86,6 +87,13 @@ public:
     std::function<bool(int index, const SpreadPtr& spread)> spreadInserted;
     std::function<bool(int index, const SpreadPtr& spread)> spreadReplaced;
     std::function<bool(int fromIndex, int toIndex)> spreadReordered;
+    /// The strip does not scroll itself on the wheel: the host does, and answers true when it used
+    /// the steps (horizontal positive to the right, vertical positive downwards).
+    std::function<bool(int x, int y, int deltaX, int deltaY)> MouseWheel;
+
+    /// A wheel event's steps in that convention: the pixels a touchpad reports, else the wheel's
+    /// turn in degrees (15 a notch).
+    static QPoint wheelSteps(const QWheelEvent& event);
 
 signals:
     void CellDeselected(const QzCellPtr& cell);
@@ -103,6 +111,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -4,6 +4,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "imagebrowser.h"
 #include "moduleimage.h"
@@ -62,6 +63,20 @@ void ImageBrowser::keyPressEvent(QKeyEvent* event) {
     event->setAccepted(handled);
     if (!handled)
         QWidget::keyPressEvent(event);
+}
+
+QPoint ImageBrowser::wheelSteps(const QWheelEvent& event) {
+    // Qt counts a turn away from the user, or to the left, as positive.
+    const QPoint pixels = event.pixelDelta();
+    if (!pixels.isNull())
+        return -pixels;
+    return -event.angleDelta() / 8;
+}
+
+void ImageBrowser::wheelEvent(QWheelEvent* event) {
+    const QPoint steps = wheelSteps(*event);
+    const QPoint at = event->position().toPoint();
+    event->setAccepted(MouseWheel && MouseWheel(at.x(), at.y(), steps.x(), steps.y()));
 }
 
 void ImageBrowser::mousePressEvent(QMouseEvent* event) {

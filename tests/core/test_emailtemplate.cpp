@@ -50,10 +50,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {"", "", "", "", ""},
                   "Hi <<FIRST_NAME>> <<CLIENT_PASSWORD>>"},
         MergeCase{"AnyCaseAndTwice", "<<first_name>>/<<First_Name>>", {"Bo", "", "", "", ""}, "Bo/Bo"},
-        MergeCase{"LaterTagInEarlierValueIsReplaced",
+        MergeCase{"LaterTagInEarlierValueStays",
                   "<<FIRST_NAME>>",
                   {"x<<CLIENT_PASSWORD>>", "", "", "", "pw"},
-                  "xpw"},
+                  "x<<CLIENT_PASSWORD>>"},
+        MergeCase{"TagMadeOfValueAndBodyStays",
+                  "<<FIRST_NAME>>CLIENT_EMAIL>>",
+                  {"<<", "", "", "mail", ""},
+                  "<<CLIENT_EMAIL>>"},
         MergeCase{"EarlierTagInLaterValueStays",
                   "<<CLIENT_PASSWORD>>",
                   {"Bo", "", "", "", "<<FIRST_NAME>>"},
@@ -133,6 +137,21 @@ TEST_F(EmailTemplateTest, PhotographerNameLeavesTheFileAloneWhenNoTemplateHoldsT
     EXPECT_TRUE(reread.getEmailTemplate("Tagged").body.endsWith("Cheers,\nAnn\n"));
     EXPECT_EQ(reread.getEmailTemplate("Mine").body, "Cheers,\nBea\n");
     EXPECT_FALSE(readPrefsFile().contains("stray line"));
+}
+
+TEST_F(EmailTemplateTest, NamesAreStoredTrimmedSoKeyAndNameAgree) {
+    Preferences prefs;
+    EmailTemplate record;
+    record.name = "  Mine \t";
+    record.subject = "first";
+    prefs.setValueEmailTemplate(&record);
+    record.name = "Mine";
+    record.subject = "second";
+    prefs.setValueEmailTemplate(&record);
+    EXPECT_EQ(prefs.getSavedEmailTemplateNames(), QStringList{"Mine"});
+    EXPECT_EQ(prefs.getEmailTemplate("Mine").name, "Mine");
+    EXPECT_EQ(prefs.getEmailTemplate("Mine").subject, "second");
+    EXPECT_EQ(Preferences::storedEmailTemplateName(" <PreferenceItem> "), "");
 }
 
 TEST_F(EmailTemplateTest, BuiltInTemplatesOverwriteOnlyTheirOwnNames) {

@@ -44,6 +44,8 @@ protected:
         app.Open();
         QApplication::setQuitOnLastWindowClosed(false);
         window = new WindowMain;
+        // Its own request, at a moment these tests do not control.
+        window->TimerDelaySoftwareUpdate.setMode(Timer::Mode::Off);
         window->show();
         window->Open();
     }

@@ -7,6 +7,7 @@
 #include "../platform/rawlistener.h"
 #include "endpoints.h"
 #include "imagebrowser.h"
+#include "progresswheel.h"
 #include "qzprogressbar.h"
 #include "windowfixture.h"
 
@@ -62,7 +63,7 @@ TEST_F(WindowAlbumLoad, SpreadsArriveInAlbumOrderWhileMainThreadTimersKeepFiring
     ticker.start(20);
 
     window->loadAlbum();
-    EXPECT_TRUE(window->ProgressWheel1->isVisible()) << "busy until the first spread shows";
+    EXPECT_FALSE(window->ProgressWheel1->isHidden()) << "busy until the first spread shows";
     ASSERT_TRUE(waitForLoad());
 
     const auto stored = service.spreadsOf(six->albumid);

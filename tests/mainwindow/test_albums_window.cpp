@@ -2,6 +2,7 @@
 #include <QLabel>
 
 #include "endpoints.h"
+#include "httpcoresocket.h"
 #include "imagebrowser.h"
 #include "qzradiobox.h"
 #include "windowfixture.h"
@@ -215,8 +216,8 @@ TEST_F(WindowAlbums, CompletedDeletionForgetsTheAlbumWhenTheReloadFails) {
 struct TickCase {
     const char* name;
     LocalService::FaultKind fault;
-    bool stored;
-    const char* alert; ///< nullptr: no alert; "" : the page text
+    bool kept;         ///< what the album and the box hold afterwards; the click asked for true
+    const char* alert; ///< nullptr: no alert; "" : the page text, which is never empty
 };
 
 void PrintTo(const TickCase& c, std::ostream* out) {
@@ -225,7 +226,7 @@ void PrintTo(const TickCase& c, std::ostream* out) {
 
 class WindowApprovalTick : public WindowAlbums, public ::testing::WithParamInterface<TickCase> {};
 
-TEST_P(WindowApprovalTick, FailedSetPutsThePreviousValueBack) {
+TEST_P(WindowApprovalTick, ARefusalPutsThePreviousValueBackAndNoReplyKeepsTheClick) {
     const TickCase& c = GetParam();
     const long long albumId = service.addSampleAlbum(LocalService::sampleEmail, "Tick", 1);
     const AlbumPtr picked = listAndPick(QStringLiteral("Tick"));
@@ -238,8 +239,8 @@ TEST_P(WindowApprovalTick, FailedSetPutsThePreviousValueBack) {
     window->QzRadioBox1->setState(true);
     emit window->QzRadioBox1->valuedChanged();
 
-    EXPECT_EQ(picked->approved, c.stored) << c.name;
-    EXPECT_EQ(window->QzRadioBox1->state(), c.stored) << c.name;
+    EXPECT_EQ(picked->approved, c.kept) << c.name;
+    EXPECT_EQ(window->QzRadioBox1->state(), c.kept) << c.name;
     const auto sent = service.requestsTo(Endpoints::approveAlbum);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].form, (std::vector<std::pair<std::string, std::string>>{
@@ -248,8 +249,9 @@ TEST_P(WindowApprovalTick, FailedSetPutsThePreviousValueBack) {
         EXPECT_TRUE(alerts.isEmpty()) << c.name;
     } else {
         ASSERT_EQ(alerts.size(), 1) << c.name;
+        EXPECT_FALSE(alerts[0].trimmed().isEmpty()) << c.name;
         if (*c.alert) {
-            EXPECT_EQ(alerts[0], QString::fromUtf8(c.alert));
+            EXPECT_EQ(alerts[0], QString::fromUtf8(c.alert)) << c.name;
         }
     }
 }
@@ -258,7 +260,12 @@ INSTANTIATE_TEST_SUITE_P(Approval, WindowApprovalTick,
                          ::testing::Values(TickCase{"stored", LocalService::FaultKind::None, true, nullptr},
                                            TickCase{"error page", LocalService::FaultKind::ServerError, false,
                                                     ""},
-                                           TickCase{"silence", LocalService::FaultKind::Silence, false, ""}));
+                                           TickCase{"silence", LocalService::FaultKind::Silence, true,
+                                                    "We didn't hear back in time, Please check your "
+                                                    "Connection"},
+                                           TickCase{"dropped", LocalService::FaultKind::Drop, true,
+                                                    "We didn't hear back in time, Please check your "
+                                                    "Connection"}));
 
 TEST_F(WindowAlbums, RefusedApprovalShowsTheRetryMessageAndPutsTheTickBack) {
     const AlbumPtr unknown = std::make_shared<album>();
@@ -270,6 +277,39 @@ TEST_F(WindowAlbums, RefusedApprovalShowsTheRetryMessageAndPutsTheTickBack) {
     EXPECT_EQ(alerts, QStringList{"It seems we couldn't post the approval on Velbo, please try again."});
     EXPECT_TRUE(unknown->approved);
     EXPECT_TRUE(window->QzRadioBox1->state());
+}
+
+TEST_F(WindowAlbums, ATickWithoutAnAlbumOrItsSpreadsSendsNothing) {
+    // No album current.
+    window->currentAlbum.reset();
+    window->QzRadioBox1->setState(true);
+    emit window->QzRadioBox1->valuedChanged();
+    EXPECT_FALSE(window->QzRadioBox1->state());
+
+    // An album whose spread list did not come.
+    service.addSampleAlbum(LocalService::sampleEmail, "Unlisted", 1);
+    const AlbumPtr picked = listAndPick(QStringLiteral("Unlisted"));
+    service.setFault(Endpoints::spreads, {LocalService::FaultKind::ServerError, 0, 1});
+    window->loadAlbum();
+    ASSERT_TRUE(waitForLoad());
+    picked->approved = false;
+    window->QzRadioBox1->setState(true);
+    emit window->QzRadioBox1->valuedChanged();
+    EXPECT_FALSE(window->QzRadioBox1->state());
+    EXPECT_FALSE(picked->approved);
+    EXPECT_TRUE(service.requestsTo(Endpoints::approveAlbum).empty());
+    EXPECT_TRUE(alerts.isEmpty());
+
+    // Listed on the next load, it can be approved.
+    window->loadAlbum();
+    ASSERT_TRUE(waitForLoad());
+    // The load's approval read must not land in the middle of the set.
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return window->SocketGetApproval->lastOutcome() != HTTPCoreSocket::Outcome::None; }));
+    window->QzRadioBox1->setState(true);
+    emit window->QzRadioBox1->valuedChanged();
+    EXPECT_EQ(service.requestsTo(Endpoints::approveAlbum).size(), 1u);
+    EXPECT_TRUE(picked->approved);
 }
 
 TEST_F(WindowAlbums, ApprovalOfAlbumZeroSendsNothing) {

@@ -1,9 +1,15 @@
 // Comments on the main window: selection, the comment page, posting, and the comment poll.
+#include <QFile>
+#include <QImage>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QLabel>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 #include "endpoints.h"
+#include "qzbutton.h"
 #include "qzprogressbar.h"
 #include "qzradiobox.h"
 #include "qztextfield.h"
@@ -101,6 +107,7 @@ TEST_F(CommentWindow, APostThatFailsKeepsTheTextAndSaysWhy) {
         {"bare prefix", LocalService::FaultKind::None, QStringLiteral("x"),
          QStringLiteral("It seems we couldn't post the comment on Velbo, please try again.")},
         {"silence", LocalService::FaultKind::Silence, QStringLiteral("hello"), noConnection},
+        {"dropped", LocalService::FaultKind::Drop, QStringLiteral("hello"), noConnection},
         {"server error", LocalService::FaultKind::ServerError, QStringLiteral("hello"), QString()},
     };
     const AlbumPtr shown = showAlbum(1);
@@ -110,9 +117,11 @@ TEST_F(CommentWindow, APostThatFailsKeepsTheTextAndSaysWhy) {
         service.clearFaults();
         if (c.fault != LocalService::FaultKind::None)
             service.setFault(Endpoints::insertComment, {c.fault, 0});
-        // A silence lasts for good, so the short time-out is sure to end it.
-        window->testTimeoutSeconds =
-            c.fault == LocalService::FaultKind::Silence ? 1 : testsupport::hangSeconds;
+        // A silence lasts for good, so the short time-out is sure to end it; an empty reply is
+        // waited out for as long.
+        const bool noReply =
+            c.fault == LocalService::FaultKind::Silence || c.fault == LocalService::FaultKind::Drop;
+        window->testTimeoutSeconds = noReply ? 1 : testsupport::hangSeconds;
         // The script answers the bare prefix for a spread outside the album.
         const qint64 id = shown->spreads[0]->id;
         if (c.fault == LocalService::FaultKind::None)
@@ -127,7 +136,105 @@ TEST_F(CommentWindow, APostThatFailsKeepsTheTextAndSaysWhy) {
             EXPECT_EQ(messages[0], c.message) << c.name;
         }
         EXPECT_EQ(window->TextFieldComment->text(), c.text) << c.name;
+        EXPECT_FALSE(window->TextFieldComment->isReadOnly()) << c.name << ": the field takes text again";
+        EXPECT_TRUE(window->QzButton2->isEnabled()) << c.name;
     }
+}
+
+TEST_F(CommentWindow, WhileAPostWaitsThePaneSaysItIsSending) {
+    const AlbumPtr shown = showAlbum(1);
+    clickCell(0);
+    const QString title = window->Label2->text();
+    service.setFault(Endpoints::insertComment, {LocalService::FaultKind::Hold, 0, 0});
+    bool buttonDisabled = false;
+    bool fieldReadOnly = false;
+    QString captionWhileWaiting;
+    testsupport::whenReady(
+        window, [&] { return service.held(Endpoints::insertComment) == 1; },
+        [&] {
+            buttonDisabled = !window->QzButton2->isEnabled();
+            fieldReadOnly = window->TextFieldComment->isReadOnly();
+            captionWhileWaiting = window->Label2->text();
+            service.clearFaults();
+            service.release();
+        });
+    window->TextFieldComment->setText(QStringLiteral("slow"));
+    QTest::mouseClick(window->QzButton2, Qt::LeftButton);
+    EXPECT_TRUE(buttonDisabled);
+    EXPECT_TRUE(fieldReadOnly);
+    EXPECT_EQ(captionWhileWaiting, QStringLiteral("Sending\u2026"));
+    EXPECT_EQ(window->Label2->text(), title);
+    EXPECT_TRUE(window->QzButton2->isEnabled());
+    EXPECT_FALSE(window->TextFieldComment->isReadOnly());
+    EXPECT_EQ(service.commentsOf(shown->spreads[0]->id).size(), 1u);
+}
+
+TEST_F(CommentWindow, APostRepaintsTheStripSoTheBadgeShowsAtOnce) {
+    const AlbumPtr shown = showAlbum(2);
+    clickCell(1);
+    ASSERT_TRUE(window->ImageBrowser1->isVisible());
+    // Everything pending is painted first; then only the post may ask for a paint.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    window->ImageBrowser1->installEventFilter(&counter);
+    window->TextFieldComment->setText(QStringLiteral("badge"));
+    window->addComment();
+    ASSERT_EQ(shown->spreads[1]->comments.size(), 1);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return counter.paints > 0; }));
+    window->ImageBrowser1->removeEventFilter(&counter);
+}
+
+TEST_F(CommentWindow, WhileASpreadsThreadLoadsThePaneNeverShowsAnothers) {
+    const AlbumPtr shown = showAlbum(3);
+    service.addCommentTo(shown->spreads[0]->id, "C", "alpha only");
+    clickCell(0);
+    ASSERT_TRUE(pageText().contains("alpha only"));
+
+    service.setFault(Endpoints::comments, {LocalService::FaultKind::Hold, 0, 1});
+    QString pageWhileWaiting;
+    testsupport::whenReady(
+        window, [&] { return service.held(Endpoints::comments) == 1; },
+        [&] {
+            pageWhileWaiting = pageText();
+            service.release();
+        });
+    clickCell(1);
+    EXPECT_FALSE(pageWhileWaiting.contains("alpha only"));
+    EXPECT_TRUE(pageText().contains("No comments for spread 2"));
+
+    // A failed fetch shows the failure, not the thread shown before.
+    clickCell(0);
+    ASSERT_TRUE(pageText().contains("alpha only"));
+    service.setFault(Endpoints::comments, {LocalService::FaultKind::ServerError});
+    clickCell(2);
+    EXPECT_FALSE(pageText().contains("alpha only"));
+    EXPECT_TRUE(pageText().contains("Error loading comments"));
+}
+
+TEST_F(CommentWindow, LineBreaksShowAndThePageFetchesNothing) {
+    const AlbumPtr shown = showAlbum(1);
+    service.addCommentTo(shown->spreads[0]->id, "C", "first line\nsecond line\r\nthird line");
+    clickCell(0);
+    EXPECT_TRUE(pageText().contains("first line\nsecond line\nthird line")) << pageText().toStdString();
+
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("local.png"));
+    QImage dot(4, 4, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    ASSERT_TRUE(dot.save(picture));
+    QTextDocument* page = window->HTMLViewer1->document();
+    EXPECT_FALSE(page->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(picture)).isValid());
+    EXPECT_FALSE(page->resource(QTextDocument::StyleSheetResource, QUrl::fromLocalFile(picture)).isValid());
+    EXPECT_FALSE(window->HTMLViewer1->openLinks());
+    EXPECT_FALSE(window->HTMLViewer1->openExternalLinks());
 }
 
 TEST_F(CommentWindow, PostingWhenSignedOutOnlyWarns) {
@@ -143,7 +250,7 @@ TEST_F(CommentWindow, PostingWhenSignedOutOnlyWarns) {
 
 TEST_F(CommentWindow, ReturnAndTheSendButtonPostOnlyWithTextAndASpread) {
     const AlbumPtr shown = showAlbum(1);
-    window->QzButton2->click();
+    QTest::mouseClick(window->QzButton2, Qt::LeftButton);
     EXPECT_EQ(beeps, 1) << "no spread";
     clickCell(0);
     QTest::keyClick(window->TextFieldComment, Qt::Key_Return);
@@ -153,7 +260,7 @@ TEST_F(CommentWindow, ReturnAndTheSendButtonPostOnlyWithTextAndASpread) {
     QTest::keyClicks(window->TextFieldComment, QStringLiteral("by key"));
     QTest::keyClick(window->TextFieldComment, Qt::Key_Return);
     window->TextFieldComment->setText(QStringLiteral("by button"));
-    window->QzButton2->click();
+    QTest::mouseClick(window->QzButton2, Qt::LeftButton);
     const auto stored = service.commentsOf(shown->spreads[0]->id);
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0].text, "by key");
@@ -194,5 +301,40 @@ TEST_F(CommentWindow, ThePollRefreshesChangedThreadsOnly) {
     EXPECT_EQ(shown->spreads[1]->comments.size(), 0);
     ASSERT_EQ(shown->spreads[2]->comments.size(), 1);
     EXPECT_EQ(shown->spreads[2]->comments[0]->commentstr, "new on a visible one");
+}
+
+TEST_F(CommentWindow, ThePollComparesIdsAndKeepsFetchedListsOnFailure) {
+    const AlbumPtr shown = showAlbum(2);
+    clickCell(0);
+    window->ImageBrowser1->drawBuffer();
+    for (const SpreadPtr& entry : shown->spreads)
+        entry->comments = window->loadCommentsTake2(entry, false);
+
+    // As many comments as held, but another one: the current and the visible spread both take it.
+    const qint64 replacing = service.addCommentTo(shown->spreads[0]->id, "C", "the new one");
+    service.addCommentTo(shown->spreads[1]->id, "C", "the other new one");
+    for (const SpreadPtr& entry : shown->spreads) {
+        auto gone = std::make_shared<comment>();
+        gone->id = 99999;
+        gone->commentstr = QStringLiteral("since deleted");
+        entry->comments = {gone};
+        entry->commentAGE -= 600;
+    }
+    window->TimerCheckForComments_Action();
+    ASSERT_EQ(shown->spreads[0]->comments.size(), 1);
+    EXPECT_EQ(shown->spreads[0]->comments[0]->id, replacing);
+    EXPECT_TRUE(pageText().contains("the new one"));
+    EXPECT_FALSE(pageText().contains("since deleted"));
+    ASSERT_EQ(shown->spreads[1]->comments.size(), 1);
+    EXPECT_EQ(shown->spreads[1]->comments[0]->commentstr, "the other new one");
+
+    // A failing service leaves the lists fetched before.
+    service.setFault(Endpoints::comments, {LocalService::FaultKind::ServerError});
+    for (const SpreadPtr& entry : shown->spreads)
+        entry->commentAGE -= 600;
+    window->TimerCheckForComments_Action();
+    EXPECT_EQ(shown->spreads[0]->comments[0]->commentstr, "the new one");
+    EXPECT_EQ(shown->spreads[1]->comments[0]->commentstr, "the other new one");
+    EXPECT_FALSE(pageText().contains("Error loading comments"));
 }
 } // namespace

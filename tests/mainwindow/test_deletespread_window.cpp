@@ -1,9 +1,10 @@
 // Spread deletion on the main window: the question, the keep list, the service, the strip and selection.
-#include <QPushButton>
+#include <QTest>
 #include <QTextBrowser>
 
 #include "endpoints.h"
 #include "formclient.h"
+#include "qzbutton.h"
 #include "qzprogressbar.h"
 #include "test_spreads_fixture.h"
 
@@ -172,7 +173,7 @@ TEST_F(DeleteSpreadWindow, TheStripsDeleteKeyAndTheButtonDeleteTheSelection) {
     selectCell(0);
     emit window->ImageBrowser1->spreadDeleted(2, window->currentAlbum->spreads[2]);
     EXPECT_EQ(stripIds(), (QList<qint64>{ids[1], ids[2]})) << "the selection decides, not the arguments";
-    window->QzButtonDeleteSpread->click();
+    QTest::mouseClick(window->QzButtonDeleteSpread, Qt::LeftButton);
     EXPECT_EQ(stripIds(), QList<qint64>{ids[2]});
 }
 } // namespace

@@ -34,6 +34,7 @@ protected:
         }
         window->userAlbums = {shown};
         window->currentAlbum = shown;
+        window->ShowMainPageStuff(true);
         service.clearRequests();
         return shown;
     }

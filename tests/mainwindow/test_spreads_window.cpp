@@ -10,6 +10,7 @@ namespace {
 const QString unableToMove = QStringLiteral("Unable to move spread");
 const QString unableToReorder = QStringLiteral("We were unable to reorder the spreads");
 const QString noConnection = QStringLiteral("We didn't hear back in time, Please check your Connection");
+const QString notUploaded = QStringLiteral("Sorry, the spread wasn't uploaded, please try uploading again.");
 
 class SpreadWindow : public SpreadWindowTest {
 protected:
@@ -78,8 +79,7 @@ TEST_F(SpreadWindow, AFailedUploadTakesTheSpreadOutAgain) {
     const Case cases[] = {
         {"server error page", LocalService::FaultKind::ServerError, false, QString()},
         {"silence", LocalService::FaultKind::Silence, false, noConnection},
-        {"bare prefix", LocalService::FaultKind::None, true,
-         QStringLiteral("Sorry, the spread wasn't uploaded, please try uploading again.")},
+        {"bare prefix", LocalService::FaultKind::None, true, notUploaded},
     };
     const AlbumPtr shown = showAlbum(3);
     const QList<qint64> before = albumIds();
@@ -94,11 +94,12 @@ TEST_F(SpreadWindow, AFailedUploadTakesTheSpreadOutAgain) {
             c.fault == LocalService::FaultKind::Silence ? 1 : testsupport::hangSeconds;
         window->userId = c.foreignAdmin ? admin + 1000 : admin;
         EXPECT_FALSE(window->ImageBrowser1->spreadInserted(1, newSpread(solid(800, 400)))) << c.name;
-        ASSERT_EQ(messages.size(), 2) << c.name;
+        // Said once: the upload's own words, nothing after them.
+        ASSERT_EQ(messages.size(), 1) << c.name;
+        EXPECT_FALSE(messages[0].trimmed().isEmpty()) << c.name;
         if (!c.firstMessage.isEmpty()) {
             EXPECT_EQ(messages[0], c.firstMessage) << c.name;
         }
-        EXPECT_EQ(messages[1], unableToMove) << c.name;
         EXPECT_EQ(albumIds(), before) << c.name;
         EXPECT_EQ(albumOrders(), oneTo(3)) << c.name;
         expectProgressHidden();
@@ -111,7 +112,7 @@ TEST_F(SpreadWindow, AnUploadWhoseRenumberFailedReloadsTheAlbum) {
     service.setFault(Endpoints::reindexAlbum, {LocalService::FaultKind::ServerError});
     const SpreadPtr added = newSpread(solid(800, 400));
     EXPECT_FALSE(window->addSpread(0, added));
-    EXPECT_EQ(messages, (QStringList{unableToReorder, unableToMove}));
+    EXPECT_EQ(messages, QStringList{unableToReorder});
     ASSERT_GT(added->id, 0) << "the service holds the picture";
     ASSERT_TRUE(testsupport::waitUntil([&] { return !window->Loading(); }));
     ASSERT_TRUE(window->currentAlbum);
@@ -151,7 +152,7 @@ TEST_F(SpreadWindow, AFailedMovePutsTheSpreadBack) {
     const QList<qint64> ids = albumIds();
     service.setFault(Endpoints::reindexAlbum, {LocalService::FaultKind::ServerError});
     EXPECT_FALSE(window->moveSpread(3, 0, nullptr));
-    EXPECT_EQ(messages, (QStringList{unableToReorder, unableToMove}));
+    EXPECT_EQ(messages, QStringList{unableToReorder}) << "one message for one failure";
     EXPECT_EQ(albumIds(), ids);
     EXPECT_EQ(albumOrders(), oneTo(4));
     EXPECT_EQ(serviceIds(shown->albumid), ids);
@@ -196,9 +197,68 @@ TEST_F(SpreadWindow, ReplacementRefusals) {
     EXPECT_TRUE(service.requestsTo(Endpoints::updateSpreadImage).empty());
 
     messages.clear();
-    shown->spreads[1]->pic = solid(800, 400);
-    shown->spreads[1]->id += 1000;
-    EXPECT_FALSE(window->ImageBrowser1->spreadReplaced(1, shown->spreads[1])) << "the service said \"0\"";
-    EXPECT_TRUE(messages.isEmpty());
+    // The upload itself fails: the service says "0", answers with an error page, or nothing.
+    struct Case {
+        const char* name;
+        LocalService::FaultKind fault;
+    };
+    for (const Case c : {Case{"refused", LocalService::FaultKind::None},
+                         Case{"error page", LocalService::FaultKind::ServerError},
+                         Case{"silence", LocalService::FaultKind::Silence}}) {
+        messages.clear();
+        service.clearFaults();
+        const qint64 id = shown->spreads[1]->id;
+        if (c.fault == LocalService::FaultKind::None)
+            shown->spreads[1]->id += 1000;
+        else
+            service.setFault(Endpoints::updateSpreadImage, {c.fault, 0, 0});
+        // A silence lasts for good, so the short time-out is sure to end it.
+        window->testTimeoutSeconds =
+            c.fault == LocalService::FaultKind::Silence ? 1 : testsupport::hangSeconds;
+        shown->spreads[1]->pic = solid(800, 400);
+        EXPECT_FALSE(window->ImageBrowser1->spreadReplaced(1, shown->spreads[1])) << c.name;
+        shown->spreads[1]->id = id;
+        EXPECT_EQ(messages, QStringList{notUploaded}) << c.name;
+        expectProgressHidden();
+    }
+}
+
+TEST_F(SpreadWindow, AReplacementReachesThePreviewOnlyForTheSpreadItself) {
+    // Two spreads that share an order: only the very spread replaced may change.
+    const AlbumPtr shown = showAlbum(2);
+    selectCell(0);
+    shown->spreads[1]->order = shown->spreads[0]->order;
+    const QImage before = shown->spreads[0]->pic.image();
+    shown->spreads[1]->pic = solid(800, 400, Qt::yellow);
+    ASSERT_TRUE(window->ImageBrowser1->spreadReplaced(1, shown->spreads[1]));
+    EXPECT_EQ(window->currentSpread, shown->spreads[0]);
+    EXPECT_EQ(window->currentSpread->pic.image(), before);
+    EXPECT_GT(shown->spreads[1]->pic.image().pixelColor(10, 10).green(), 200);
+}
+
+TEST_F(SpreadWindow, AddSpreadWithoutAPlaceAnswersAndHidesTheProgress) {
+    struct Case {
+        const char* name;
+        int index;
+        bool withSpread;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"no position picked", -1, true, 1},
+        {"past the end", 3, true, 0},
+        {"no spread", 0, false, 0},
+    };
+    showAlbum(2);
+    for (const Case& c : cases) {
+        beeps = 0;
+        window->LabelProgress->show();
+        window->QzProgressBar1->show();
+        EXPECT_FALSE(window->addSpread(c.index, c.withSpread ? newSpread(solid(800, 400)) : nullptr))
+            << c.name;
+        EXPECT_EQ(beeps, c.beeps) << c.name;
+        expectProgressHidden();
+    }
+    EXPECT_TRUE(service.requests().empty());
+    EXPECT_EQ(window->currentAlbum->spreads.size(), 2);
 }
 } // namespace

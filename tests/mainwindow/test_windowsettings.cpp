@@ -1,6 +1,7 @@
 // The "My Account" sign-in window: confirming, cancelling, the password reset and its openers.
 #include <QAction>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -125,11 +126,12 @@ TEST_F(SignInWindow, WrongCredentialsKeepTheWindowAndThePreferences) {
 TEST_F(SignInWindow, TheSignedInCredentialsOnlyClose) {
     ASSERT_TRUE(signIn());
     service.clearRequests();
+    // The address in any letter case; the password exactly.
     const QString upperEmail = QString::fromUtf8(LocalService::sampleEmail).toUpper();
-    const QString upperPassword = QString::fromUtf8(LocalService::samplePassword).toUpper();
-    for (const auto& [email, password] : {std::pair{QString::fromUtf8(LocalService::sampleEmail),
-                                                    QString::fromUtf8(LocalService::samplePassword)},
-                                          std::pair{upperEmail, upperPassword}}) {
+    const QString exactPassword = QString::fromUtf8(LocalService::samplePassword);
+    for (const auto& [email, password] :
+         {std::pair{QString::fromUtf8(LocalService::sampleEmail), exactPassword},
+          std::pair{upperEmail, exactPassword}}) {
         QPointer<WindowSettings> settings = openWindow(email, password);
         QTest::mouseClick(settings->QzButton1, Qt::LeftButton);
         EXPECT_TRUE(closed(settings)) << email.toStdString();
@@ -138,6 +140,75 @@ TEST_F(SignInWindow, TheSignedInCredentialsOnlyClose) {
     EXPECT_TRUE(window->isLoggedInUser);
     EXPECT_TRUE(storedEmail().isEmpty());
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(SignInWindow, APasswordInAnotherLetterCaseIsAnotherPassword) {
+    ASSERT_TRUE(signIn());
+    service.clearRequests();
+    const QString upperPassword = QString::fromUtf8(LocalService::samplePassword).toUpper();
+    ASSERT_NE(upperPassword, QString::fromUtf8(LocalService::samplePassword));
+    QPointer<WindowSettings> settings = openWindow(LocalService::sampleEmail, upperPassword);
+    QTest::mouseClick(settings->QzButton1, Qt::LeftButton);
+    EXPECT_EQ(signInRequests(), 1u);
+    EXPECT_EQ(window->userPass, upperPassword);
+}
+
+TEST_F(SignInWindow, TheForgotPasswordLabelShowsItsWholeText) {
+    QPointer<WindowSettings> settings = openWindow();
+    const QLabel* label = settings->Label3;
+    const QFontMetrics metrics(label->font());
+    EXPECT_GE(label->contentsRect().width(), metrics.horizontalAdvance(label->text()));
+    EXPECT_GE(label->contentsRect().height(), metrics.height());
+    EXPECT_EQ(label->geometry().right() + 1, 453) << "in line with the boxes above";
+}
+
+TEST_F(SignInWindow, PressesWhileTheSignInWaitsAreIgnoredAndTheWindowStays) {
+    service.setFault(Endpoints::signIn, {LocalService::FaultKind::Hold, 0, 0});
+    QPointer<WindowSettings> settings = openWindow(LocalService::sampleEmail, LocalService::samplePassword);
+    size_t sentWhileWaiting = 0;
+    bool aliveAfterCancel = false;
+    testsupport::whenReady(
+        settings, [this] { return service.held(Endpoints::signIn) == 1; },
+        [&] {
+            QTest::mouseClick(settings->QzButton1, Qt::LeftButton);
+            QTest::keyClick(settings->TextField2, Qt::Key_Return);
+            QTest::mouseClick(settings->QzButtonCancel, Qt::LeftButton);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            aliveAfterCancel = !settings.isNull();
+            sentWhileWaiting = signInRequests();
+            service.clearFaults();
+            service.release();
+        });
+    QTest::keyClick(settings->TextField1, Qt::Key_Return);
+    EXPECT_EQ(sentWhileWaiting, 1u);
+    EXPECT_TRUE(aliveAfterCancel) << "its own handler still waits";
+    EXPECT_EQ(signInRequests(), 1u);
+    EXPECT_TRUE(closed(settings));
+    EXPECT_TRUE(window->isLoggedInUser);
+}
+
+TEST_F(SignInWindow, ASecondResetWhileOneWaitsSendsNothing) {
+    service.setFault(resetPath, {LocalService::FaultKind::Hold, 0, 0});
+    QPointer<WindowSettings> settings = openWindow(QStringLiteral("nobody@velbo.test"));
+    size_t sentWhileWaiting = 0;
+    bool aliveAfterCancel = false;
+    testsupport::whenReady(
+        settings, [this] { return service.held(resetPath) == 1; },
+        [&] {
+            settings->Label3_MouseUp();
+            QTest::mouseClick(settings->QzButtonCancel, Qt::LeftButton);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            aliveAfterCancel = !settings.isNull();
+            sentWhileWaiting = service.requestsTo(resetPath).size();
+            service.clearFaults();
+            service.release();
+        });
+    QTest::mouseClick(settings->Label3, Qt::LeftButton);
+    EXPECT_EQ(sentWhileWaiting, 1u);
+    EXPECT_TRUE(aliveAfterCancel);
+    EXPECT_EQ(service.requestsTo(resetPath).size(), 1u);
+    EXPECT_EQ(messages, QStringList{"Hmm, this email was not found."});
+    EXPECT_TRUE(closed(settings));
 }
 
 TEST_F(SignInWindow, CancelClosesAndChangesNothing) {

@@ -36,6 +36,9 @@ protected:
         setPlainAlertHandler([this](const QString& message) { alerts << message; });
         setBeepHandler([this] { ++beeps; });
         window = new WindowMain;
+        // The delayed update check has tests of its own; here it would add a request at a moment
+        // no test controls.
+        window->TimerDelaySoftwareUpdate.setMode(Timer::Mode::Off);
         // Only a hang reaches a request's time-out; a test about a time-out sets a short one for
         // that step, against a service that stays silent for good.
         window->testTimeoutSeconds = testsupport::hangSeconds;

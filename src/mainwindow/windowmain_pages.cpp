@@ -1,0 +1,98 @@
+// The page switch: the Albums and New Album tabs, the user label, the brand strip and the
+// empty-account placard.
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPainter>
+
+#include "app.h"
+#include "bundlepictures.h"
+#include "cccreatealbum.h"
+#include "qzcyborgbutton.h"
+#include "windowmain.h"
+#include "windowsettings.h"
+
+namespace {
+const QColor labelHover(0xFF, 0xFF, 0xFF);
+const QColor labelNormal(0x33, 0x33, 0x33);
+const QColor placardText(0xBA, 0xBA, 0xBA);
+// The size the placard centres its picture with, whatever the picture's own size.
+constexpr double sceneWidth = 525;
+constexpr double sceneHeight = 243;
+
+void setTabState(QzCyborgButton* tab, const char* state) {
+    tab->state = QLatin1String(state);
+    tab->repaint();
+}
+
+void setTextColour(QLabel* label, const QColor& colour) {
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    label->setPalette(colours);
+}
+} // namespace
+
+void WindowMain::QzButtonAlbums1_Action() {
+    setTabState(QzButtonNewAlbum1, "up");
+    ShowMainPageStuff(true);
+    resizeStuff();
+    CCCreateAlbum1->hide();
+}
+
+void WindowMain::QzButtonNewAlbum1_Action() {
+    const bool mayOpen = !userEmail.isEmpty() && !userPass.isEmpty() && LogIntoVelbo(false);
+    if (mayOpen) {
+        ShowMainPageStuff(false);
+        resizeStuff();
+        CCCreateAlbum1->show();
+        CCCreateAlbum1->raise();
+        setTabState(QzButtonAlbums1, "up");
+        return;
+    }
+    // Signing in here does not open the page: the user presses the tab again.
+    WindowSettings::open(this, userEmail);
+    setTabState(QzButtonNewAlbum1, "up");
+}
+
+void WindowMain::Rectangle1_Open() {
+    QPalette colours = Rectangle1->palette();
+    colours.setColor(QPalette::Window, App::get().brandColor);
+    Rectangle1->setPalette(colours);
+}
+
+void WindowMain::LabelUser_MouseEnter() {
+    setTextColour(LabelUser, labelHover);
+}
+
+void WindowMain::LabelUser_MouseExit() {
+    setTextColour(LabelUser, labelNormal);
+}
+
+bool WindowMain::LabelUser_MouseDown() {
+    // Claims the press, so that the release comes here.
+    return true;
+}
+
+void WindowMain::LabelUser_MouseUp() {
+    // Also with nobody signed in: this is how a photographer who signed out signs in again.
+    WindowSettings::open(this, userEmail, userPass);
+}
+
+void WindowMain::Canvas1_Paint(QPainter& g) {
+    const double w = g.device()->width();
+    const double h = g.device()->height();
+    g.fillRect(QRectF(0, 0, w, h), App::get().dayModeColor);
+    const double sceneTop = (h - sceneHeight) / 2;
+    const QImage scene = loadBundlePicture(QStringLiteral("desertscene"));
+    if (!scene.isNull())
+        g.drawImage(QPointF((w - sceneWidth) / 2, sceneTop), scene);
+
+    QFont font = g.font();
+    font.setPointSize(13);
+    font.setBold(true);
+    g.setFont(font);
+    g.setPen(placardText);
+    const QString text = QStringLiteral(u"Say there, Pardner - yer Velbo account is lookin\u2019 a little "
+                                        u"bare. Why not add an album er two?");
+    const double textWidth = QFontMetricsF(font, g.device()).horizontalAdvance(text);
+    g.drawText(QPointF((w - textWidth) / 2, sceneTop + sceneHeight + 30), text);
+}

@@ -1,0 +1,254 @@
+// The whole program against the local service, driven only through its controls, the way a
+// photographer works: sign in, pick an album, comment, approve, change spreads, sign out and in.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include "app.h"
+#include "files.h"
+#include "imagebrowser.h"
+#include "localservice.h"
+#include "msgboxvelbowindow.h"
+#include "preferences.h"
+#include "qzbutton.h"
+#include "qzradiobox.h"
+#include "qztextfield.h"
+#include "system.h"
+#include "testsupport.h"
+#include "windowmain.h"
+#include "windowsettings.h"
+
+namespace {
+class WholeProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir(preferencesFolder()).removeRecursively();
+        ASSERT_GT(service.start(0), 0);
+        qputenv("VELBO_SERVICE_URL", service.baseUrl().toUtf8());
+        qputenv("VELBO_IMAGE_URL", service.imageBaseUrl().toUtf8());
+        qputenv("VELBO_SECURE_SERVICE_URL", service.secureBaseUrl().toUtf8());
+        qputenv("VELBO_CA_FILE", service.certificatePath().toUtf8());
+        MsgBoxVelboWindow::install();
+        MsgBoxVelboWindow::setResponder([this](const QString& message, bool yesNo, bool) {
+            messages << message;
+            return yesNo;
+        });
+        setBeepHandler([this] { ++beeps; });
+        setPlainAlertHandler([this](const QString& message) { messages << message; });
+        app.Open();
+        QApplication::setQuitOnLastWindowClosed(false);
+        window = new WindowMain;
+        window->show();
+        window->Open();
+    }
+
+    void TearDown() override {
+        delete window;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<WindowSettings*>(widget))
+                delete widget;
+        MsgBoxVelboWindow::setResponder({});
+        setBeepHandler([] {});
+        setPlainAlertHandler([](const QString&) {});
+        qputenv("VELBO_SERVICE_URL", "http://127.0.0.1:9");
+        qputenv("VELBO_IMAGE_URL", "http://127.0.0.1:9");
+        qputenv("VELBO_SECURE_SERVICE_URL", "http://127.0.0.1:9");
+        qunsetenv("VELBO_CA_FILE");
+        service.stop();
+    }
+
+    WindowSettings* signInWindow() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* settings = qobject_cast<WindowSettings*>(widget); settings && settings->isVisible())
+                return settings;
+        return nullptr;
+    }
+
+    /// Types the sample account into the open "My Account" window and presses OK.
+    void signInThroughTheWindow() {
+        WindowSettings* settings = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return (settings = signInWindow()) != nullptr; }));
+        settings->TextField1->clear();
+        settings->TextField2->clear();
+        QTest::keyClicks(settings->TextField1, LocalService::sampleEmail);
+        QTest::keyClicks(settings->TextField2, LocalService::samplePassword);
+        QTest::mouseClick(settings->QzButton1, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return window->isLoggedInUser && !signInWindow(); }));
+    }
+
+    bool albumLoaded(long long albumId) {
+        return testsupport::waitUntil([&] {
+            return window->currentAlbum && window->currentAlbum->albumid == albumId && !window->Loading() &&
+                   window->ImageBrowser1->cells.size() == qsizetype(service.spreadsOf(albumId).size());
+        });
+    }
+
+    /// The strip shows exactly the service's spreads of the album, in the service's order.
+    void expectStripMatchesService(long long albumId) {
+        const auto stored = service.spreadsOf(albumId);
+        ASSERT_EQ(window->ImageBrowser1->cells.size(), qsizetype(stored.size()));
+        for (size_t i = 0; i < stored.size(); ++i) {
+            EXPECT_EQ(window->ImageBrowser1->cells[qsizetype(i)]->theSpread->id, stored[i].id)
+                << "cell " << i;
+            EXPECT_EQ(stored[i].order, double(i + 1)) << "spread " << i;
+        }
+    }
+
+    void clickCell(int index) {
+        ImageBrowser* strip = window->ImageBrowser1;
+        strip->setFocus();
+        const int x = index * strip->cellWidth + strip->cellWidth / 2 - strip->scrollValue();
+        QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, QPoint(x, strip->height() / 2));
+    }
+
+    bool drop(QMimeData* mime, int x) {
+        ImageBrowser* strip = window->ImageBrowser1;
+        const QPoint at(x, strip->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(strip, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(strip, &move);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton,
+                           Qt::NoModifier);
+        QApplication::sendEvent(strip, &dropped);
+        return dropped.isAccepted();
+    }
+
+    QTemporaryDir data;
+    LocalService service{data.path()};
+    App app;
+    WindowMain* window = nullptr;
+    QStringList messages;
+    int beeps = 0;
+};
+
+TEST_F(WholeProgram, APhotographersSessionThroughTheControls) {
+    const std::string email = LocalService::sampleEmail;
+    const auto albums = service.albumsOf(email);
+    ASSERT_GE(albums.size(), 2u);
+
+    // First start: nothing stored, so "My Account" asks.
+    signInThroughTheWindow();
+    EXPECT_EQ(window->LabelUser->text(), QStringLiteral("Logged in as ") + LocalService::sampleEmail);
+    EXPECT_EQ(app.prefs->getValue("email"), LocalService::sampleEmail);
+    ASSERT_TRUE(albumLoaded(albums[0].id));
+
+    // The second album, picked in the selector.
+    QString offered;
+    window->popUpMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
+        const QList<QAction*> items = menu.actions();
+        for (QAction* item : items)
+            offered += item->text() + u'|';
+        return items.size() > 1 ? items[1] : nullptr;
+    };
+    QTest::mousePress(window->CanvasStylePopup, Qt::LeftButton);
+    EXPECT_TRUE(offered.contains(QString::fromStdString(albums[1].name))) << offered.toStdString();
+    const long long albumId = albums[1].id;
+    ASSERT_TRUE(albumLoaded(albumId));
+    expectStripMatchesService(albumId);
+    EXPECT_EQ(window->currentSpread, window->ImageBrowser1->cells[0]->theSpread) << "the first spread shows";
+
+    // A comment on the second spread, typed and sent.
+    clickCell(1);
+    ASSERT_EQ(window->currentSpread, window->ImageBrowser1->cells[1]->theSpread);
+    const long long commented = window->currentSpread->id;
+    const size_t before = service.commentsOf(commented).size();
+    QTest::keyClicks(window->TextFieldComment, QStringLiteral("Swapped the sky, as you asked"));
+    QTest::mouseClick(window->QzButton2, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->TextFieldComment->text().isEmpty(); }));
+    const auto comments = service.commentsOf(commented);
+    ASSERT_EQ(comments.size(), before + 1);
+    EXPECT_EQ(comments.back().text, "Swapped the sky, as you asked");
+    EXPECT_EQ(comments.back().author, "P");
+    EXPECT_TRUE(window->HTMLViewer1->toPlainText().contains(QStringLiteral("Swapped the sky, as you asked")));
+
+    // Approval, ticked.
+    const bool wasApproved = window->QzRadioBox1->state();
+    QTest::mouseClick(window->QzRadioBox1, Qt::LeftButton, Qt::NoModifier, QPoint(8, 10));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return !service.requestsTo("/crm_scripts/velbo/velboApproveAlbum.php").empty(); }));
+    auto stored = [&] {
+        for (const auto& row : service.albumsOf(email))
+            if (row.id == albumId)
+                return row;
+        return LocalService::AlbumRow{};
+    };
+    EXPECT_EQ(!stored().approved.empty(), !wasApproved);
+    EXPECT_EQ(window->currentAlbum->approved, !wasApproved);
+
+    // A JPEG dropped at the strip's left end goes in as the first spread.
+    QTemporaryDir files;
+    const QString jpeg = files.filePath("new spread.jpg");
+    {
+        QImage picture(window->currentAlbum->spreads[0]->width, window->currentAlbum->spreads[0]->height,
+                       QImage::Format_RGB32);
+        picture.fill(QColor(30, 120, 200));
+        QPainter(&picture).fillRect(0, 0, picture.width() / 2, picture.height(), QColor(220, 180, 40));
+        ASSERT_TRUE(picture.save(jpeg, "JPEG", 90));
+    }
+    const size_t countBefore = service.spreadsOf(albumId).size();
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(jpeg)});
+    window->ScrollBar1->setValue(0);
+    drop(&file, 2);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !window->Loading(); }));
+    ASSERT_EQ(service.spreadsOf(albumId).size(), countBefore + 1) << messages.join(" / ").toStdString();
+    expectStripMatchesService(albumId);
+    EXPECT_EQ(window->ImageBrowser1->cells[0]->theSpread->id, service.spreadsOf(albumId)[0].id);
+
+    // The new first spread dragged to the right of the third.
+    const long long moved = service.spreadsOf(albumId)[0].id;
+    std::unique_ptr<QMimeData> cell(window->ImageBrowser1->reorderMimeData(0));
+    drop(cell.get(), 2 * window->ImageBrowser1->cellWidth + window->ImageBrowser1->cellWidth * 3 / 4);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !window->Loading(); }));
+    expectStripMatchesService(albumId);
+    EXPECT_NE(service.spreadsOf(albumId)[0].id, moved);
+
+    // The second spread deleted with the Delete key, after the question.
+    clickCell(1);
+    const long long doomed = window->ImageBrowser1->cells[1]->theSpread->id;
+    const size_t countNow = service.spreadsOf(albumId).size();
+    messages.clear();
+    QTest::keyClick(window->ImageBrowser1, Qt::Key_Delete);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return service.spreadsOf(albumId).size() == countNow - 1; }));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return window->ImageBrowser1->cells.size() == qsizetype(countNow - 1); }));
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages[0].contains("Are you sure you want to delete spread 2 from Velbo?"))
+        << messages[0].toStdString();
+    for (const auto& row : service.spreadsOf(albumId))
+        EXPECT_NE(row.id, doomed);
+    expectStripMatchesService(albumId);
+
+    // File > Logout: the placard, and nothing stored.
+    QAction* logout = window->menuBar()->findChild<QAction*>(QStringLiteral("FileLogout"));
+    ASSERT_TRUE(logout);
+    logout->trigger();
+    EXPECT_FALSE(window->isLoggedInUser);
+    EXPECT_TRUE(window->Canvas1->isVisible());
+    EXPECT_EQ(window->LabelUser->text(), "Not Logged In");
+    EXPECT_TRUE(Preferences().getValue("email").isEmpty());
+
+    // The user label is the way back in.
+    QTest::mouseClick(window->LabelUser, Qt::LeftButton);
+    signInThroughTheWindow();
+    ASSERT_TRUE(albumLoaded(albums[0].id));
+    EXPECT_FALSE(window->Canvas1->isVisible());
+    EXPECT_EQ(Preferences().getValue("email"), LocalService::sampleEmail);
+}
+} // namespace

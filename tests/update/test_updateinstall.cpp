@@ -1,0 +1,310 @@
+// Installing a downloaded update: unpacking, the scripts and what they do to a bundle, the offer
+// at quit, and failures.
+#include <QFileInfo>
+
+#include "updatefixture.h"
+#include "windowupdate.h"
+
+namespace {
+
+struct Started {
+    QString program;
+    QStringList arguments;
+};
+
+class InstallTest : public UpdateTest {
+protected:
+    void SetUp() override {
+        UpdateTest::SetUp();
+        installHooks.startDetached = [this](const QString& program, const QStringList& arguments) {
+            started.push_back({program, arguments});
+            return startSucceeds;
+        };
+        installHooks.quit = [this] { ++quits; };
+    }
+
+    void TearDown() override {
+        installHooks = savedHooks;
+        UpdateTest::TearDown();
+    }
+
+    /// The running program as a 1.1.3 bundle named name in the applications folder apps.
+    QString installBundle(const QString& apps, const QString& name = QStringLiteral("Velbo")) {
+        QTemporaryDir work;
+        const QString program = work.filePath(QStringLiteral("velbo"));
+        EXPECT_TRUE(updatetest::writeFile(program, updatetest::stubProgram(QStringLiteral("1.1.3"))));
+        EXPECT_TRUE(updatetest::makeBundle(program, apps, false));
+        const QString bundle = QDir(apps).filePath(name);
+        if (name != QLatin1String("Velbo")) {
+            EXPECT_TRUE(QDir().rename(QDir(apps).filePath(QStringLiteral("Velbo")), bundle));
+        }
+        installHooks.executablePath = QDir(bundle).filePath(QStringLiteral("usr/bin/velbo"));
+        return bundle;
+    }
+
+    /// Publishes 1.1.4 and lets the check download it, so that the next check offers it.
+    void downloadUpdate() {
+        publish(1, 1, 4);
+        publishArchive(updatetest::stubArchive(QStringLiteral("1.1.4")));
+        SoftwareUpdate::UpdateIsAvailable();
+        ASSERT_TRUE(waitForDownload());
+        ASSERT_TRUE(SoftwareUpdate::UpdateIsAvailable());
+        ASSERT_EQ(SoftwareUpdate::installerVersion, QStringLiteral("114"));
+    }
+
+    static QStringList scriptLines(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    QString product(const char* name) const {
+        return QDir(SoftwareUpdate::productFolder()).filePath(QLatin1String(name));
+    }
+
+    /// Runs a script as the detached start would, for a program that has already ended; returns
+    /// its exit code.
+    static int runScript(const QString& script, const QStringList& pathFirst = {}) {
+        QProcess ended;
+        ended.start(QStringLiteral("true"));
+        const qint64 endedId = ended.processId();
+        ended.waitForFinished(testsupport::hangMs);
+        QProcess process;
+        if (!pathFirst.isEmpty()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("PATH"), pathFirst.join(QLatin1Char(':')) + QLatin1Char(':') +
+                                                           environment.value(QStringLiteral("PATH")));
+            process.setProcessEnvironment(environment);
+        }
+        process.start(QStringLiteral("/bin/bash"), {script, QString::number(endedId)});
+        if (!process.waitForFinished(testsupport::hangMs))
+            return -1;
+        return process.exitCode();
+    }
+
+    static QString versionOf(const QString& bundle) {
+        QProcess program;
+        program.start(QDir(bundle).filePath(QStringLiteral("usr/bin/velbo")), {QStringLiteral("--version")});
+        program.waitForFinished(testsupport::hangMs);
+        return QString::fromUtf8(program.readAllStandardOutput()).trimmed();
+    }
+
+    static QString relaunchedFile() {
+        return QDir(testsupport::configHome()).filePath(QStringLiteral("relaunched.txt"));
+    }
+
+    SoftwareUpdate::InstallHooks& installHooks = SoftwareUpdate::installHooks();
+    const SoftwareUpdate::InstallHooks savedHooks = SoftwareUpdate::installHooks();
+    std::vector<Started> started;
+    bool startSucceeds = true;
+    int quits = 0;
+    QTemporaryDir apps;
+};
+
+TEST(ShellQuote, QuotesEveryPathAsOneWord) {
+    EXPECT_EQ(SoftwareUpdate::shellQuote(QStringLiteral("/a/b")), QStringLiteral("'/a/b'"));
+    EXPECT_EQ(SoftwareUpdate::shellQuote(QStringLiteral("/My Apps/Ann's \"Velbo\" $HOME`x`")),
+              QStringLiteral("'/My Apps/Ann'\\''s \"Velbo\" $HOME`x`'"));
+}
+
+TEST_F(InstallTest, LaunchWritesTheScriptStartsItDetachedAndQuits) {
+    const QString bundle = installBundle(apps.path());
+    downloadUpdate();
+    QPointer<WindowUpdate> window = new WindowUpdate;
+    SoftwareUpdate::wu = window;
+
+    SoftwareUpdate::LaunchInstaller();
+    ASSERT_EQ(started.size(), 1u);
+    const QString script = product("updateScript.sh");
+    EXPECT_EQ(started[0].program, QStringLiteral("/bin/bash"));
+    EXPECT_EQ(started[0].arguments,
+              (QStringList{script, QString::number(QCoreApplication::applicationPid())}));
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(SoftwareUpdate::dontLaunchUpdater);
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+    EXPECT_TRUE(updatetest::productFiles(QStringLiteral("VBOupdate")).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(product("launcher.sh")));
+    EXPECT_TRUE(QFileInfo(script).isExecutable());
+
+    const QStringList lines = scriptLines(script);
+    const QString quoted = SoftwareUpdate::shellQuote(bundle);
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_EQ(lines[0], QStringLiteral("#!/bin/bash"));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("kill -0 \"$1\"")));
+    EXPECT_EQ(lines[2], QStringLiteral("sleep 4;"));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("rm -rf ")));
+    EXPECT_TRUE(lines[3].contains(QStringLiteral("mv ") + quoted));
+    EXPECT_EQ(lines[4], QStringLiteral("sleep 1;"));
+    EXPECT_TRUE(lines[5].contains(QStringLiteral("mv ") +
+                                  SoftwareUpdate::shellQuote(product("update-staging/Velbo")) +
+                                  QLatin1Char(' ') + quoted));
+    EXPECT_EQ(lines[7], QStringLiteral("nohup ") +
+                            SoftwareUpdate::shellQuote(bundle + QStringLiteral("/usr/bin/velbo")) +
+                            QStringLiteral(" >/dev/null 2>&1 &"));
+
+    // What the script does once the program has ended.
+    QFile::remove(relaunchedFile());
+    EXPECT_EQ(runScript(script), 0);
+    EXPECT_EQ(versionOf(bundle), QStringLiteral("Velbo Desktop 1.1.4"));
+    ASSERT_TRUE(testsupport::waitUntil([] { return QFileInfo::exists(relaunchedFile()); }));
+    EXPECT_FALSE(QFileInfo::exists(bundle + QStringLiteral(".velbo-old")));
+}
+
+TEST_F(InstallTest, ABundleWhosePathHoldsBlanksAndQuotesIsReplaced) {
+    const QString folder = apps.filePath(QStringLiteral("Ann's \"Apps\" here"));
+    const QString bundle = installBundle(folder, QStringLiteral("Velbo 'Desktop' $copy"));
+    downloadUpdate();
+    SoftwareUpdate::LaunchInstaller();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(runScript(started[0].arguments[0]), 0);
+    EXPECT_EQ(versionOf(bundle), QStringLiteral("Velbo Desktop 1.1.4"));
+    EXPECT_TRUE(QFileInfo(QDir(bundle).filePath(QLatin1String(SoftwareUpdate::bundleMarkerName))).isFile());
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("Velbo 'Desktop' $copy")});
+}
+
+TEST_F(InstallTest, TheOldBundleIsPutBackWhenTheNewOneCannotMoveIn) {
+    const QString bundle = installBundle(apps.path());
+    downloadUpdate();
+    SoftwareUpdate::LaunchInstaller();
+    ASSERT_EQ(started.size(), 1u);
+    // Something took the unpacked bundle away before the script ran.
+    ASSERT_TRUE(QDir(product("update-staging/Velbo")).removeRecursively());
+    EXPECT_NE(runScript(started[0].arguments[0]), 0);
+    EXPECT_EQ(versionOf(bundle), QStringLiteral("Velbo Desktop 1.1.3"));
+    EXPECT_FALSE(QFileInfo::exists(bundle + QStringLiteral(".velbo-old")));
+}
+
+TEST_F(InstallTest, AnApplicationsFolderThatNeedsAnAdministratorGoesThroughPkexec) {
+    const QString bundle = installBundle(apps.filePath(QStringLiteral("system apps")));
+    installHooks.folderWritable = [](const QString&) { return false; };
+    downloadUpdate();
+    SoftwareUpdate::LaunchInstaller();
+    const QString launcher = product("launcher.sh");
+    const QString script = product("updateScript.sh");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].arguments.front(), launcher);
+    EXPECT_TRUE(QFileInfo(launcher).isExecutable());
+
+    const QStringList launcherText = scriptLines(launcher);
+    ASSERT_EQ(launcherText.size(), 5);
+    EXPECT_EQ(launcherText[0], QStringLiteral("#!/bin/bash"));
+    EXPECT_EQ(launcherText[2], QStringLiteral("sleep 2;"));
+    EXPECT_EQ(launcherText[3], QStringLiteral("pkexec /bin/bash ") + SoftwareUpdate::shellQuote(script) +
+                                   QStringLiteral(" || exit 1;"));
+    // The relaunch is the user's, after the administrator's part.
+    EXPECT_TRUE(launcherText[4].startsWith(QStringLiteral("nohup ")));
+    const QStringList scriptText = scriptLines(script);
+    ASSERT_GE(scriptText.size(), 2);
+    EXPECT_EQ(scriptText[0], QStringLiteral("#!/bin/bash"));
+    EXPECT_TRUE(scriptText[1].startsWith(QStringLiteral("rm -rf ")));
+    EXPECT_FALSE(scriptText.join(QLatin1Char('\n')).contains(QStringLiteral("nohup")));
+    EXPECT_FALSE(scriptText.contains(QStringLiteral("sleep 4;")));
+
+    // The launcher as it would run, with an administrator's prompt that grants the request.
+    QTemporaryDir fakeBin;
+    updatetest::writeFile(fakeBin.filePath(QStringLiteral("pkexec")), "#!/bin/bash\nexec \"$@\"\n");
+    QFile(fakeBin.filePath(QStringLiteral("pkexec")))
+        .setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QFile::remove(relaunchedFile());
+    EXPECT_EQ(runScript(launcher, {fakeBin.path()}), 0);
+    EXPECT_EQ(versionOf(bundle), QStringLiteral("Velbo Desktop 1.1.4"));
+    ASSERT_TRUE(testsupport::waitUntil([] { return QFileInfo::exists(relaunchedFile()); }));
+}
+
+TEST_F(InstallTest, AFailedInstallationSaysSoAndKeepsTheArchive) {
+    installBundle(apps.path());
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"an archive that does not unpack",
+         [this] { updatetest::writeFile(product("VBOupdate_114.zip"), "not a zip at all"); }},
+        {"a script that cannot be started", [this] { startSucceeds = false; }},
+    };
+    publish(1, 1, 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        updatetest::writeFile(product("VBOupdate_114.zip"), updatetest::stubArchive(QStringLiteral("1.1.4")));
+        c.arrange();
+        messages.clear();
+        ASSERT_TRUE(SoftwareUpdate::UpdateIsAvailable());
+        SoftwareUpdate::LaunchInstaller();
+        EXPECT_EQ(messages,
+                  QStringList{QStringLiteral("The update could not be installed. Please try again later.")});
+        EXPECT_EQ(updatetest::productFiles(QStringLiteral("VBOupdate")),
+                  QStringList{QStringLiteral("VBOupdate_114.zip")});
+        EXPECT_EQ(quits, 0);
+        EXPECT_FALSE(SoftwareUpdate::dontLaunchUpdater);
+        startSucceeds = true;
+    }
+}
+
+TEST_F(InstallTest, NothingHappensWithoutADownloadedVersion) {
+    installBundle(apps.path());
+    SoftwareUpdate::LaunchInstaller();
+    EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(quits, 0);
+}
+
+TEST_F(InstallTest, QuittingOffersADownloadedFreeUpdateOnce) {
+    const QString bundle = installBundle(apps.path());
+    downloadUpdate();
+
+    answer = false;
+    EXPECT_FALSE(SoftwareUpdate::UpdateClose());
+    EXPECT_EQ(messages, QStringList{QStringLiteral(
+                            "There is a free update available, would you like to install now?")});
+    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(updatetest::productFiles(QStringLiteral("VBOupdate")),
+              QStringList{QStringLiteral("VBOupdate_114.zip")});
+
+    answer = true;
+    messages.clear();
+    EXPECT_FALSE(SoftwareUpdate::UpdateClose());
+    EXPECT_EQ(messages.size(), 1);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_FALSE(SoftwareUpdate::openAfterUpdate);
+    EXPECT_FALSE(
+        scriptLines(started[0].arguments[0]).join(QLatin1Char('\n')).contains(QStringLiteral("nohup")));
+    EXPECT_EQ(quits, 1);
+
+    // The quit that the installation makes passes the close event again: no second offer, no check.
+    service.clearRequests();
+    messages.clear();
+    EXPECT_FALSE(SoftwareUpdate::UpdateClose());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(versionRequests(), 0u);
+    Q_UNUSED(bundle);
+}
+
+TEST_F(InstallTest, QuittingWithoutAFreeUpdateOrAfterACrashAsksNothing) {
+    installBundle(apps.path());
+    struct Case {
+        const char* name;
+        int major, minor, bug;
+        bool crashed;
+        size_t checks;
+    };
+    const Case cases[] = {
+        {"up to date", 1, 1, 3, false, 1},
+        {"a paid upgrade", 2, 0, 0, false, 1},
+        {"after a crash", 1, 1, 4, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        publish(c.major, c.minor, c.bug);
+        app.skipUpdateCheck = c.crashed;
+        service.clearRequests();
+        EXPECT_FALSE(SoftwareUpdate::UpdateClose());
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_EQ(versionRequests(), c.checks);
+        EXPECT_TRUE(started.empty());
+    }
+    app.skipUpdateCheck = false;
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app.h"
+#include "files.h"
+#include "localservice.h"
+#include "softwareupdate.h"
+#include "system.h"
+#include "testsupport.h"
+#include "threaddownloadupdate.h"
+#include "updatefiles.h"
+#include "windowmainbase.h"
+
+namespace updatetest {
+
+/// Runs the repo's bundle script on an executable; the bundle is dest/Velbo, the archive
+/// dest/Velbo.zip when zipped.
+inline bool makeBundle(const QString& executable, const QString& dest, bool zip) {
+    QStringList arguments{QStringLiteral(VELBO_MAKE_BUNDLE), executable, dest};
+    if (zip)
+        arguments << QStringLiteral("--zip");
+    return QProcess::execute(QStringLiteral("bash"), arguments) == 0;
+}
+
+/// A stand-in program of the given version: it prints "Velbo Desktop <version>" for --version and,
+/// run without arguments (as the update script relaunches it), writes that line to relaunched.txt
+/// in the configuration folder it was given (whole, by a rename, so that a reader never sees it
+/// half written).
+inline QByteArray stubProgram(const QString& version) {
+    return QStringLiteral("#!/bin/bash\n"
+                          "if [ \"$1\" = --version ]; then echo 'Velbo Desktop %1'; exit 0; fi\n"
+                          "echo 'Velbo Desktop %1' >\"$XDG_CONFIG_HOME/relaunched.tmp\"\n"
+                          "mv \"$XDG_CONFIG_HOME/relaunched.tmp\" \"$XDG_CONFIG_HOME/relaunched.txt\"\n")
+        .arg(version)
+        .toUtf8();
+}
+
+/// The update archive of a tiny bundle whose program is the stand-in of that version.
+inline QByteArray stubArchive(const QString& version) {
+    QTemporaryDir work;
+    const QString program = work.filePath(QStringLiteral("velbo"));
+    QFile file(program);
+    if (!file.open(QIODevice::WriteOnly) || file.write(stubProgram(version)) < 0)
+        return {};
+    file.close();
+    if (!makeBundle(program, work.filePath(QStringLiteral("out")), true))
+        return {};
+    QFile zip(work.filePath(QStringLiteral("out/Velbo.zip")));
+    return zip.open(QIODevice::ReadOnly) ? zip.readAll() : QByteArray();
+}
+
+/// A zip of the given files (path inside the archive, content).
+inline QByteArray zipOf(const std::vector<std::pair<QString, QByteArray>>& files) {
+    QTemporaryDir work;
+    for (const auto& [path, content] : files) {
+        QDir().mkpath(QFileInfo(work.filePath(path)).absolutePath());
+        QFile file(work.filePath(path));
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) < 0)
+            return {};
+    }
+    QProcess zip;
+    zip.setWorkingDirectory(work.path());
+    QStringList arguments{QStringLiteral("-qr"), QStringLiteral("out.zip")};
+    for (const auto& file : files)
+        arguments << file.first;
+    zip.start(QStringLiteral("zip"), arguments);
+    if (!zip.waitForFinished(testsupport::hangMs) || zip.exitCode() != 0)
+        return {};
+    QFile out(work.filePath(QStringLiteral("out.zip")));
+    return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
+}
+
+/// The names in the product folder that begin with the prefix.
+inline QStringList productFiles(const QString& prefix) {
+    return QDir(SoftwareUpdate::productFolder())
+        .entryList({prefix + QLatin1Char('*')}, QDir::AllEntries | QDir::Hidden);
+}
+
+inline bool writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+} // namespace updatetest
+
+/// The updater against a fresh local service, with a host window that holds the download thread
+/// as the main window does. Messages are recorded; a question is answered with `answer`.
+class UpdateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir(preferencesFolder()).removeRecursively();
+        QDir().mkpath(preferencesFolder());
+        ASSERT_GT(service.start(0), 0);
+        qputenv("VELBO_SERVICE_URL", service.baseUrl().toUtf8());
+        qputenv("VELBO_SECURE_SERVICE_URL", service.secureBaseUrl().toUtf8());
+        qputenv("VELBO_CA_FILE", service.certificatePath().toUtf8());
+        SoftwareUpdate::resetState();
+        app.messageBox = [this](const QString& text, bool yesNo, bool) {
+            messages << text;
+            return yesNo ? answer : true;
+        };
+        setOpenUrlHandler([this](const QString& url) { openedUrls << url; });
+        thread = new ThreadDownloadUpdate(&host);
+        app.wm = &host;
+    }
+
+    void TearDown() override {
+        app.wm = nullptr;
+        SoftwareUpdate::installHooks().executablePath.clear();
+        SoftwareUpdate::installHooks().folderWritable = {};
+        SoftwareUpdate::resetState();
+        setOpenUrlHandler([](const QString&) {});
+        qputenv("VELBO_SERVICE_URL", "http://127.0.0.1:9");
+        qputenv("VELBO_SECURE_SERVICE_URL", "http://127.0.0.1:9");
+        qunsetenv("VELBO_CA_FILE");
+        service.stop();
+    }
+
+    void publish(int major, int minor, int bug) {
+        ASSERT_TRUE(updatefiles::setVersionFile(service, updatefiles::versionFileText(major, minor, bug)));
+    }
+    void publishArchive(const QByteArray& zip) { ASSERT_TRUE(updatefiles::setArchive(service, zip)); }
+
+    bool waitForDownload() {
+        return testsupport::waitUntil([this] { return thread->state() == CoopThread::State::NotRunning; });
+    }
+    size_t archiveRequests() const { return service.requestsTo(updatefiles::archivePath).size(); }
+    size_t versionRequests() const { return service.requestsTo(updatefiles::versionFilePath).size(); }
+
+    QTemporaryDir data;
+    LocalService service{data.path()};
+    App app;
+    WindowMainBase host;
+    ThreadDownloadUpdate* thread = nullptr;
+    QStringList messages;
+    QStringList openedUrls;
+    bool answer = true;
+};
