@@ -130,12 +130,21 @@ void WindowAddSpread::CanvasDrop2_Paint(QPainter& g) {
 }
 
 void WindowAddSpread::CanvasDrop2_DropObject(const QStringList& files) {
+    // The insert under way sends the picture it was given; a new one would only mislead.
+    if (m_addUnderWay)
+        return;
     for (const QString& file : files)
         loadSpreadFolderItem(file);
 }
 
 void WindowAddSpread::CanvasDrop1_MouseDown() {
-    spreadFile = SpreadFiles::chooseOne(this);
+    if (m_addUnderWay)
+        return;
+    const QPointer<WindowAddSpread> self(this);
+    const QString chosen = SpreadFiles::chooseOne(this);
+    if (!self)
+        return;
+    spreadFile = chosen;
     if (spreadFile.isEmpty()) {
         beep();
         return;

@@ -10,6 +10,7 @@
 #include "qzbutton.h"
 #include "qzrectangle.h"
 #include "qztextfield.h"
+#include "system.h"
 #include "windowmain.h"
 
 namespace {
@@ -93,8 +94,12 @@ void WindowEditAlbumDetails::setRequestUnderWay(bool underWay) {
 }
 
 void WindowEditAlbumDetails::QzButtonEditAlbum_action() {
-    if (m_requestUnderWay || !wm || !wm->currentAlbum)
+    if (m_requestUnderWay)
         return;
+    if (!wm || !wm->currentAlbum) {
+        beep();
+        return;
+    }
     // The album is fixed by what is sent: the entries updated below are those of this id, whatever
     // album the main window shows by the time the reply comes.
     AlbumDetailsRequest::Details details;

@@ -280,6 +280,7 @@ TEST_F(AddSpreadDialog, WhileTheInsertWaitsNeitherButtonNorAClosePassesAndTheRun
     selectCell(0);
     QPointer<WindowAddSpread> dialog = openWithFile();
     ASSERT_TRUE(dialog);
+    const QString later = writeJpeg(QStringLiteral("later.jpg"), 1024, 512);
     service.setFault(Endpoints::addSpread, {LocalService::FaultKind::Hold});
     bool checked = false;
     testsupport::whenReady(
@@ -293,6 +294,10 @@ TEST_F(AddSpreadDialog, WhileTheInsertWaitsNeitherButtonNorAClosePassesAndTheRun
             EXPECT_FALSE(dialog->close());
             dialog->reject();
             EXPECT_TRUE(dialog->isVisible());
+            // A file dropped now is not what is being sent.
+            const QString before = dialog->spreadFile;
+            drop(dialog->CanvasDrop2, {later});
+            EXPECT_EQ(dialog->spreadFile, before);
             checked = true;
             service.clearFaults();
             service.release();
