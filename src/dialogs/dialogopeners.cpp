@@ -3,7 +3,7 @@
 #include "app.h"
 #include "dialogrun.h"
 #include "qztextfield.h"
-#include "spreadlistbox.h"
+#include "replacelistbox.h"
 #include "system.h"
 #include "windowaddspread.h"
 #include "windoweditalbumdetails.h"

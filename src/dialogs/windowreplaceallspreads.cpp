@@ -9,8 +9,8 @@
 #include "msgboxvelbowindow.h"
 #include "qzbutton.h"
 #include "qzprogressbar.h"
+#include "replacelistbox.h"
 #include "spreadfiles.h"
-#include "spreadlistbox.h"
 #include "spreadsizecheck.h"
 #include "windowmain.h"
 
@@ -74,7 +74,7 @@ void WindowReplaceAllSpreads::CreateControls() {
                                    textColour, true);
     Label3 =
         DialogControls::label(this, QStringLiteral("New spreads"), QRect(418, 71, 114, 21), 11, textColour);
-    Listbox1 = new SpreadListBox(this);
+    Listbox1 = new ReplaceListBox(this);
     Listbox1->setObjectName(QStringLiteral("Listbox1"));
     Listbox1->setGeometry(listbox1Frame);
     Listbox1->setColumnWidths(165, 140);
@@ -94,7 +94,7 @@ void WindowReplaceAllSpreads::CreateControls() {
         DialogControls::label(Listbox1, QStringLiteral("Drag Spreads Here"),
                               QRect(511 - listbox1Frame.left(), 294 - listbox1Frame.top(), 119, 20),
                               font().pointSize(), hintColour, false, Qt::AlignCenter);
-    Listboxexisting = new SpreadListBox(this);
+    Listboxexisting = new ReplaceListBox(this);
     Listboxexisting->setObjectName(QStringLiteral("Listboxexisting"));
     Listboxexisting->setGeometry(existingFrame);
     Listboxexisting->setColumnWidths(167, 140);

@@ -14,7 +14,7 @@ class QLabel;
 class QPainter;
 class QzButton;
 class QzProgressBar;
-class SpreadListBox;
+class ReplaceListBox;
 class WindowMain;
 
 /// The "Replace Spreads" dialog: the album's spreads on the left, an ordered list of new JPEG files
@@ -35,10 +35,10 @@ public:
     QzButton* QzButtonCancel = nullptr;
     QLabel* Label6 = nullptr;
     QLabel* Label3 = nullptr;
-    SpreadListBox* Listbox1 = nullptr; ///< the new files
+    ReplaceListBox* Listbox1 = nullptr; ///< the new files
     DialogCanvas* CanvasDrop1 = nullptr;
     QLabel* LabelDropHere1 = nullptr;
-    SpreadListBox* Listboxexisting = nullptr;
+    ReplaceListBox* Listboxexisting = nullptr;
     QzProgressBar* QzProgressBar1 = nullptr;
     QLabel* LabelProgress = nullptr;
     QLabel* Label2 = nullptr;
@@ -89,8 +89,8 @@ private:
     void connectLists();
     void setRunUnderWay(bool underWay);
     void showDropHint(bool show);
-    bool paintCellBackground(SpreadListBox* list, QPainter& g, int row, int column, const QRect& cell);
-    bool paintCellText(SpreadListBox* list, QPainter& g, int row, int column, const QRect& cell, int x);
+    bool paintCellBackground(ReplaceListBox* list, QPainter& g, int row, int column, const QRect& cell);
+    bool paintCellText(ReplaceListBox* list, QPainter& g, int row, int column, const QRect& cell, int x);
     /// Before anything is sent: every new file still reads as it did when it was listed. Names the
     /// first that does not in a message; true when all do.
     bool newFilesUnchanged();

@@ -11,8 +11,8 @@
 #include "dialogcontrols.h"
 #include "filetypes1.h"
 #include "moduleimage.h"
+#include "replacelistbox.h"
 #include "spreadfiles.h"
-#include "spreadlistbox.h"
 #include "system.h"
 #include "windowmain.h"
 #include "windowreplaceallspreads.h"
@@ -28,7 +28,7 @@ constexpr int textPointSize = 11;
 
 /// Keeps one list's selection and top row on the other's: a row selected in either is selected in
 /// both, so each new file stands beside the spread it replaces.
-void mirror(SpreadListBox* from, SpreadListBox* to) {
+void mirror(ReplaceListBox* from, ReplaceListBox* to) {
     QObject::connect(from, &QListWidget::itemSelectionChanged, to, [from, to] {
         const int row = from->ListIndex();
         if (row < 0 || to->ListIndex() == row)
@@ -148,7 +148,7 @@ void WindowReplaceAllSpreads::Listbox1_DoubleClick() {
     openUrl(path);
 }
 
-bool WindowReplaceAllSpreads::paintCellBackground(SpreadListBox* list, QPainter& g, int row, int column,
+bool WindowReplaceAllSpreads::paintCellBackground(ReplaceListBox* list, QPainter& g, int row, int column,
                                                   const QRect& cell) {
     g.fillRect(cell, App::get().dayModeControlBackground);
     bool painted = false;
@@ -171,7 +171,7 @@ bool WindowReplaceAllSpreads::paintCellBackground(SpreadListBox* list, QPainter&
     return true;
 }
 
-bool WindowReplaceAllSpreads::paintCellText(SpreadListBox* list, QPainter& g, int row, int column,
+bool WindowReplaceAllSpreads::paintCellText(ReplaceListBox* list, QPainter& g, int row, int column,
                                             const QRect& cell, int x) {
     if (column != 1)
         return true;

@@ -10,9 +10,9 @@
 #include "dialogrun.h"
 #include "formclient.h"
 #include "qzprogressbar.h"
+#include "replacelistbox.h"
 #include "replacementrun.h"
 #include "spreadfiles.h"
-#include "spreadlistbox.h"
 #include "windowmain.h"
 #include "windowreplaceallspreads.h"
 

@@ -8,7 +8,7 @@
 #include "jpegcodec.h"
 #include "qzbutton.h"
 #include "qztextfield.h"
-#include "spreadlistbox.h"
+#include "replacelistbox.h"
 #include "windoweditalbumdetails.h"
 #include "windowreplaceallspreads.h"
 

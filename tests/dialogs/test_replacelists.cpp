@@ -6,7 +6,7 @@
 #include "dialogfixture.h"
 #include "dialogrun.h"
 #include "qzprogressbar.h"
-#include "spreadlistbox.h"
+#include "replacelistbox.h"
 #include "windowreplaceallspreads.h"
 
 namespace {
@@ -21,7 +21,7 @@ protected:
         return QPointer<WindowReplaceAllSpreads>(DialogOpeners::openReplaceAllSpreads(*window));
     }
 
-    QStringList names(SpreadListBox* list) const {
+    QStringList names(ReplaceListBox* list) const {
         QStringList texts;
         for (int row = 0; row < list->ListCount(); ++row)
             texts << list->Cell(row, 1);
@@ -35,7 +35,7 @@ TEST_F(ReplaceLists, TheButtonListsTheAlbumsSpreadsWithTheirSizes) {
     showAlbum(2, 2048, 1024);
     QPointer<WindowReplaceAllSpreads> dialog = open();
     ASSERT_TRUE(dialog);
-    SpreadListBox* existing = dialog->Listboxexisting;
+    ReplaceListBox* existing = dialog->Listboxexisting;
     ASSERT_EQ(existing->ListCount(), 2);
     for (int row = 0; row < 2; ++row) {
         EXPECT_EQ(existing->Cell(row, 0), QString());
@@ -150,7 +150,7 @@ TEST_F(ReplaceLists, NewFilesAreReorderedByDraggingTheirWholeRows) {
     showAlbum(2);
     QPointer<WindowReplaceAllSpreads> dialog = open();
     ASSERT_TRUE(dialog);
-    SpreadListBox* list = dialog->Listbox1;
+    ReplaceListBox* list = dialog->Listbox1;
     const QString wide = writeJpeg(QStringLiteral("wide.jpg"), 800, 400);
     const QString tall = writeJpeg(QStringLiteral("tall.jpg"), 400, 800);
     dialog->addFilesToListBox({wide, tall});
@@ -169,7 +169,7 @@ TEST_F(ReplaceLists, DeleteAndBackspaceRemoveTheSelectedNewFileOnly) {
     showAlbum(3);
     QPointer<WindowReplaceAllSpreads> dialog = open();
     ASSERT_TRUE(dialog);
-    SpreadListBox* list = dialog->Listbox1;
+    ReplaceListBox* list = dialog->Listbox1;
     QStringList paths;
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
         paths << writeJpeg(QLatin1String(name), 64, 32);

@@ -9,7 +9,7 @@
 #include "jpegcodec.h"
 #include "qzbutton.h"
 #include "qzprogressbar.h"
-#include "spreadlistbox.h"
+#include "replacelistbox.h"
 #include "windowreplaceallspreads.h"
 
 namespace {

@@ -16,10 +16,10 @@ class QPainter;
 /// a text and a tag per column and a picture as its row tag. Its window paints the cells and takes
 /// its keys, double-clicks and file drops through the handlers below; with dragging enabled, rows are
 /// reordered by dragging them within the list.
-class SpreadListBox final : public QListWidget {
+class ReplaceListBox final : public QListWidget {
     Q_OBJECT
 public:
-    explicit SpreadListBox(QWidget* parent = nullptr);
+    explicit ReplaceListBox(QWidget* parent = nullptr);
 
     static constexpr int rowHeight = 90;
     /// The widths of the first two columns; the third takes the rest.

@@ -1,4 +1,4 @@
-#include "spreadlistbox.h"
+#include "replacelistbox.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -17,13 +17,13 @@ constexpr int textsRole = Qt::UserRole + 1;
 constexpr int cellTagsRole = Qt::UserRole + 2;
 constexpr int rowTagRole = Qt::UserRole + 3;
 /// A row tag is kept no larger than a cell can show on a double-density display.
-constexpr int rowTagLongSide = 2 * 2 * SpreadListBox::rowHeight;
+constexpr int rowTagLongSide = 2 * 2 * ReplaceListBox::rowHeight;
 
 /// Paints each row as three cells through the list's handlers, with the list's plain look where a
 /// handler leaves a cell to it.
 class CellDelegate final : public QStyledItemDelegate {
 public:
-    explicit CellDelegate(SpreadListBox* list) : QStyledItemDelegate(list), m_list(list) {}
+    explicit CellDelegate(ReplaceListBox* list) : QStyledItemDelegate(list), m_list(list) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -49,15 +49,15 @@ public:
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return QSize(option.rect.width(), SpreadListBox::rowHeight);
+        return QSize(option.rect.width(), ReplaceListBox::rowHeight);
     }
 
 private:
-    SpreadListBox* m_list;
+    ReplaceListBox* m_list;
 };
 } // namespace
 
-SpreadListBox::SpreadListBox(QWidget* parent) : QListWidget(parent) {
+ReplaceListBox::ReplaceListBox(QWidget* parent) : QListWidget(parent) {
     setItemDelegate(new CellDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -68,12 +68,12 @@ SpreadListBox::SpreadListBox(QWidget* parent) : QListWidget(parent) {
     setDragDropMode(QAbstractItemView::NoDragDrop);
 }
 
-void SpreadListBox::setColumnWidths(int first, int second) {
+void ReplaceListBox::setColumnWidths(int first, int second) {
     m_widths = {first, second};
     viewport()->update();
 }
 
-QRect SpreadListBox::columnRect(const QRect& row, int column) const {
+QRect ReplaceListBox::columnRect(const QRect& row, int column) const {
     int left = row.left();
     for (int c = 0; c < column; ++c)
         left += m_widths.value(c);
@@ -81,7 +81,7 @@ QRect SpreadListBox::columnRect(const QRect& row, int column) const {
     return QRect(left, row.top(), std::max(0, width), row.height());
 }
 
-void SpreadListBox::AddRow(const QStringList& texts) {
+void ReplaceListBox::AddRow(const QStringList& texts) {
     auto* item = new QListWidgetItem(this);
     QStringList cells = texts;
     while (cells.size() < columnCount)
@@ -93,12 +93,12 @@ void SpreadListBox::AddRow(const QStringList& texts) {
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
 }
 
-QString SpreadListBox::Cell(int row, int column) const {
+QString ReplaceListBox::Cell(int row, int column) const {
     const QListWidgetItem* entry = item(row);
     return entry ? entry->data(textsRole).toStringList().value(column) : QString();
 }
 
-void SpreadListBox::setCell(int row, int column, const QString& text) {
+void ReplaceListBox::setCell(int row, int column, const QString& text) {
     QListWidgetItem* entry = item(row);
     if (!entry || column < 0 || column >= columnCount)
         return;
@@ -107,12 +107,12 @@ void SpreadListBox::setCell(int row, int column, const QString& text) {
     entry->setData(textsRole, cells);
 }
 
-QVariant SpreadListBox::CellTag(int row, int column) const {
+QVariant ReplaceListBox::CellTag(int row, int column) const {
     const QListWidgetItem* entry = item(row);
     return entry ? entry->data(cellTagsRole).toList().value(column) : QVariant();
 }
 
-void SpreadListBox::setCellTag(int row, int column, const QVariant& tag) {
+void ReplaceListBox::setCellTag(int row, int column, const QVariant& tag) {
     QListWidgetItem* entry = item(row);
     if (!entry || column < 0 || column >= columnCount)
         return;
@@ -121,12 +121,12 @@ void SpreadListBox::setCellTag(int row, int column, const QVariant& tag) {
     entry->setData(cellTagsRole, tags);
 }
 
-QImage SpreadListBox::RowTag(int row) const {
+QImage ReplaceListBox::RowTag(int row) const {
     const QListWidgetItem* entry = item(row);
     return entry ? entry->data(rowTagRole).value<QImage>() : QImage();
 }
 
-void SpreadListBox::setRowTag(int row, const QImage& picture) {
+void ReplaceListBox::setRowTag(int row, const QImage& picture) {
     QListWidgetItem* entry = item(row);
     if (!entry)
         return;
@@ -139,16 +139,16 @@ void SpreadListBox::setRowTag(int row, const QImage& picture) {
     entry->setData(rowTagRole, kept);
 }
 
-void SpreadListBox::RemoveRow(int row) {
+void ReplaceListBox::RemoveRow(int row) {
     delete takeItem(row);
 }
 
-int SpreadListBox::ListIndex() const {
+int ReplaceListBox::ListIndex() const {
     const QList<QListWidgetItem*> chosen = selectedItems();
     return chosen.isEmpty() ? -1 : row(chosen.first());
 }
 
-void SpreadListBox::setListIndex(int row) {
+void ReplaceListBox::setListIndex(int row) {
     if (row < 0 || row >= count()) {
         clearSelection();
         return;
@@ -156,20 +156,20 @@ void SpreadListBox::setListIndex(int row) {
     setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
 }
 
-bool SpreadListBox::Selected(int row) const {
+bool ReplaceListBox::Selected(int row) const {
     const QListWidgetItem* entry = item(row);
     return entry && entry->isSelected();
 }
 
-int SpreadListBox::ScrollPosition() const {
+int ReplaceListBox::ScrollPosition() const {
     return verticalScrollBar()->value();
 }
 
-void SpreadListBox::setScrollPosition(int row) {
+void ReplaceListBox::setScrollPosition(int row) {
     verticalScrollBar()->setValue(row);
 }
 
-void SpreadListBox::keyPressEvent(QKeyEvent* event) {
+void ReplaceListBox::keyPressEvent(QKeyEvent* event) {
     int code = 0;
     if (event->key() == Qt::Key_Delete)
         code = 127;
@@ -182,13 +182,13 @@ void SpreadListBox::keyPressEvent(QKeyEvent* event) {
     QListWidget::keyPressEvent(event);
 }
 
-void SpreadListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+void ReplaceListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     QListWidget::mouseDoubleClickEvent(event);
     if (DoubleClick)
         DoubleClick();
 }
 
-void SpreadListBox::dragEnterEvent(QDragEnterEvent* event) {
+void ReplaceListBox::dragEnterEvent(QDragEnterEvent* event) {
     if (event->source() == this) {
         QListWidget::dragEnterEvent(event);
         return;
@@ -199,7 +199,7 @@ void SpreadListBox::dragEnterEvent(QDragEnterEvent* event) {
         event->ignore();
 }
 
-void SpreadListBox::dragMoveEvent(QDragMoveEvent* event) {
+void ReplaceListBox::dragMoveEvent(QDragMoveEvent* event) {
     if (event->source() == this) {
         QListWidget::dragMoveEvent(event);
         return;
@@ -210,7 +210,7 @@ void SpreadListBox::dragMoveEvent(QDragMoveEvent* event) {
         event->ignore();
 }
 
-void SpreadListBox::dropEvent(QDropEvent* event) {
+void ReplaceListBox::dropEvent(QDropEvent* event) {
     if (event->source() == this) {
         QListWidget::dropEvent(event);
         return;
