@@ -131,6 +131,7 @@ RouteTable buildRouteTable() {
     addMailScripts(routes);
     addAlbumScripts(routes);
     addAlbumDetailsScripts(routes);
+    addAlbumInsertScripts(routes);
     addSpreadScripts(routes);
     addCommentScripts(routes);
     addImageHost(routes);
@@ -606,6 +607,24 @@ long long LocalService::addSampleAlbum(const std::string& email, const std::stri
 
 long long LocalService::addAlbum(const AlbumRow& album) {
     return m_impl->store.addAlbum(album);
+}
+
+long long LocalService::addAlbum(const std::string& email, const std::string& name,
+                                 const std::vector<QByteArray>& jpegs) {
+    std::vector<ServiceStore::NewSpread> spreads;
+    spreads.reserve(jpegs.size());
+    for (size_t i = 0; i < jpegs.size(); ++i) {
+        const QSize size = SamplePictures::jpegSize(jpegs[i]);
+        if (!size.isValid())
+            return -1;
+        spreads.push_back({jpegs[i], size.width(), size.height(), static_cast<double>(i + 1), false});
+    }
+    const long long albumId = addSampleAlbum(email, name, 0);
+    if (albumId < 0 || spreads.empty())
+        return albumId;
+    if (m_impl->store.addSpreads(albumId, spreads).size() != spreads.size())
+        return -1;
+    return albumId;
 }
 
 long long LocalService::addCommentTo(long long spreadId, const std::string& author, const std::string& text) {

@@ -136,6 +136,10 @@ public:
                              int width = 2048, int height = 1024);
     /// An album of the given admin, names and client details, without spreads; returns its id or -1.
     long long addAlbum(const AlbumRow& album);
+    /// A new album of the given JPEG spreads, in that order, their sizes read from the JPEGs;
+    /// returns its id, or -1 when there is no such account or a picture is not a JPEG.
+    long long addAlbum(const std::string& email, const std::string& name,
+                       const std::vector<QByteArray>& jpegs);
     /// A comment dated now; returns its id, or -1 when there is no such spread.
     long long addCommentTo(long long spreadId, const std::string& author, const std::string& text);
     std::vector<AlbumRow> albumsOf(const std::string& email) const;

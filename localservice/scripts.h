@@ -14,6 +14,8 @@ void addMailScripts(RouteTable& routes);
 void addAlbumScripts(RouteTable& routes);
 /// The album-details edit.
 void addAlbumDetailsScripts(RouteTable& routes);
+/// The album insert of the album-creation page.
+void addAlbumInsertScripts(RouteTable& routes);
 /// The spread list, uploads, replacements, renumbering and deletion.
 void addSpreadScripts(RouteTable& routes);
 /// Reading and posting comments.

@@ -1,93 +1,328 @@
+// The album-creation page's frame: its controls, how they follow the page's size, Cancel and clearing.
 #include "cccreatealbum.h"
 
-#include <QFileInfo>
-#include <QHeaderView>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEvent>
 #include <QLabel>
-#include <QMimeDatabase>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QTreeWidget>
+#include <QMimeData>
+#include <QPalette>
 
+#include "app.h"
 #include "bundlepictures.h"
-#include "displayscale.h"
-#include "moduleimage.h"
+#include "dropcanvas.h"
+#include "emailtemplatepicker.h"
+#include "qzbutton.h"
+#include "qzprogressbar.h"
+#include "qzradiobox.h"
+#include "qzrectangle.h"
+#include "qztextarea.h"
+#include "qztextfield.h"
+#include "spreadlistbox.h"
+#include "windowmain.h"
 
 namespace {
-// Places in the pane's own coordinates.
-const QRect formPlace(0, 45, 634, 469);
-const QRect listPlace(20, 77, 594, 352);
-const QRect dropPlace(252, 204, 90, 90);
-const QRect dropLabelPlace(197, 298, 200, 20);
+const QColor paneBackground(0xEA, 0xEA, 0xEA);
+const QColor fieldBackground(0xF2, 0xF2, 0xF2);
+const QColor darkText(0x33, 0x33, 0x33);
+const QColor hintText(0xC0, 0xC0, 0xC0);
+const QColor tickText(0x99, 0x99, 0x99);
+const QColor cancelBackground(0xC0, 0xC0, 0xC0);
 
-QRect inside(const QWidget* parent, const QWidget* pane, const QRect& paneRect) {
-    return paneRect.translated(-parent->mapTo(pane, QPoint(0, 0)));
+// Canvas1 sits 45 below the page's top and ends 20 above its bottom; the form inside it is laid
+// out for a Canvas1 of 634 x 469, and the controls locked to its bottom keep these distances.
+constexpr int canvasTop = 45;
+constexpr int canvasBottomGap = 20;
+constexpr int canvasWidth = CCCreateAlbum::designWidth;
+constexpr int bodyBottomGap = 30;
+constexpr int listBottomGap = 85;
+constexpr int buttonBottomGap = 30;
+constexpr int statusBottomGap = 9;
+constexpr int dropHintLift = 4;
+constexpr int dropHintGap = 4;
+
+void setTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
+                  const QColor& colour, int pointSize, bool bold) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    QFont font = label->font();
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    label->setFont(font);
+    setTextColour(label, QPalette::WindowText, colour);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    return label;
+}
+
+QzRectangle* makeRectangle(QWidget* parent, const char* name, const QRect& geometry) {
+    auto* rectangle = new QzRectangle(parent);
+    rectangle->setObjectName(QLatin1String(name));
+    rectangle->setGeometry(geometry);
+    rectangle->setFillColor(fieldBackground);
+    rectangle->setBorderWidth(0);
+    return rectangle;
+}
+
+QzTextField* makeField(QWidget* parent, const char* name, const QString& cue, const QRect& geometry) {
+    auto* field = new QzTextField(parent);
+    field->setObjectName(QLatin1String(name));
+    field->setGeometry(geometry);
+    field->setPlaceholderText(cue);
+    field->setFrame(false);
+    field->setAttribute(Qt::WA_MacShowFocusRect, false);
+    field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont font = field->font();
+    font.setPointSize(11);
+    field->setFont(font);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, darkText);
+    palette.setColor(QPalette::Base, fieldBackground);
+    field->setPalette(palette);
+    return field;
+}
+
+QzButton* makeButton(QWidget* parent, const char* name, const QRect& geometry, const QString& caption,
+                     const char* picture, const QColor& background) {
+    auto* button = new QzButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->iconPicture = loadBundlePicture(QLatin1String(picture));
+    button->iconPicturex2 = loadBundlePicture(QLatin1String(picture) + QStringLiteral("x2"));
+    button->setGeometry(geometry);
+    button->ButtonType = 1;
+    button->setCaption(caption);
+    button->setBGColorForStupidWindoze(background);
+    button->sticky = false;
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
 }
 } // namespace
 
 CCCreateAlbum::CCCreateAlbum(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("CCCreateAlbum"));
-    setAutoFillBackground(false);
+    resize(designWidth, designHeight);
+    setAutoFillBackground(true);
+    setTextColour(this, QPalette::Window, paneBackground);
+    CreateControls();
+}
 
+CCCreateAlbum::~CCCreateAlbum() = default;
+
+void CCCreateAlbum::CreateControls() {
     Canvas1 = new QWidget(this);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
-    Canvas1->setGeometry(formPlace);
+    Canvas1->setGeometry(0, canvasTop, canvasWidth, designHeight - canvasTop - canvasBottomGap);
+    Canvas1->setFocusPolicy(Qt::NoFocus);
+    Canvas1->installEventFilter(this);
 
-    Listbox1 = new QTreeWidget(Canvas1);
+    // Positions below are in Canvas1, which the whole form moves with.
+    TextAreaBody = new QzTextArea(Canvas1);
+    TextAreaBody->setObjectName(QStringLiteral("TextAreaBody"));
+    TextAreaBody->setGeometry(0, 335, 306, 104);
+    TextAreaBody->setFrameShape(QFrame::NoFrame);
+    TextAreaBody->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TextAreaBody->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    TextAreaBody->setTabChangesFocus(true);
+    {
+        QFont font = TextAreaBody->font();
+        font.setPointSize(11);
+        TextAreaBody->setFont(font);
+        QPalette palette = TextAreaBody->palette();
+        palette.setColor(QPalette::Text, darkText);
+        palette.setColor(QPalette::Base, fieldBackground);
+        TextAreaBody->setPalette(palette);
+    }
+
+    QzRectangle4 = makeRectangle(Canvas1, "QzRectangle4", QRect(0, 285, 306, 30));
+    QzRectangle1 = makeRectangle(Canvas1, "QzRectangle1", QRect(0, 73, 306, 30));
+    QzRectangle2 = makeRectangle(Canvas1, "QzRectangle2", QRect(0, 114, 306, 30));
+    QzRectangle3 = makeRectangle(Canvas1, "QzRectangle3", QRect(0, 155, 306, 30));
+    Rectangle1 = makeRectangle(Canvas1, "Rectangle1", QRect(0, 32, 306, 30));
+
+    QzButtonCancel = makeButton(Canvas1, "QzButtonCancel", QRect(352, 406, 120, 33), QStringLiteral("Cancel"),
+                                "greycancel", cancelBackground);
+
+    Listbox1 = new SpreadListBox(Canvas1);
     Listbox1->setObjectName(QStringLiteral("Listbox1"));
-    Listbox1->setGeometry(inside(Canvas1, this, listPlace));
-    Listbox1->setColumnCount(2);
-    Listbox1->setHeaderHidden(true);
-    Listbox1->setRootIsDecorated(false);
-    Listbox1->header()->setStretchLastSection(true);
+    Listbox1->setGeometry(328, 32, 306, 352);
+    Listbox1->installEventFilter(this);
 
-    CanvasDrop = new QWidget(Listbox1);
+    // The drop hint lies over the list, in the same frame as the list, so that the main window's
+    // centring (list height, list top) places it on the list's middle.
+    LabelDropHere = makeLabel(Canvas1, "LabelDropHere", QStringLiteral("Drag Spreads Here"),
+                              QRect(422, 262, 119, 20), hintText, 13, false);
+    LabelDropHere->setAlignment(Qt::AlignCenter);
+    LabelDropHere->setAcceptDrops(true);
+    LabelDropHere->installEventFilter(this);
+    CanvasDrop = new DropCanvas(Canvas1);
     CanvasDrop->setObjectName(QStringLiteral("CanvasDrop"));
-    CanvasDrop->setGeometry(inside(Listbox1, this, dropPlace));
-    CanvasDrop->setCursor(Qt::PointingHandCursor);
-    CanvasDrop->installEventFilter(this);
+    CanvasDrop->setGeometry(436, 168, 90, 90);
 
-    LabelDropHere = new QLabel(QStringLiteral("Drag Spreads Here"), Listbox1);
-    LabelDropHere->setObjectName(QStringLiteral("LabelDropHere"));
-    LabelDropHere->setGeometry(inside(Listbox1, this, dropLabelPlace));
-    LabelDropHere->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    LabelDropHere->setTextFormat(Qt::PlainText);
+    Label2 = makeLabel(Canvas1, "Label2", QStringLiteral("Create Album"), QRect(0, 0, 306, 20), darkText, 13,
+                       true);
+    Label3 = makeLabel(Canvas1, "Label3", QStringLiteral("Email Your Client"), QRect(26, 208, 226, 20),
+                       darkText, 13, true);
+    // The tick box spans the label's row, so a click on the label's text toggles it.
+    QzRadioBox1 = new QzRadioBox(Canvas1);
+    QzRadioBox1->setObjectName(QStringLiteral("QzRadioBox1"));
+    QzRadioBox1->setGeometry(2, 209, 306, 20);
+    QzRadioBox1->setCaption(QString());
+    QzRadioBox1->setState(true);
+    QzRadioBox1->setBgcolor(paneBackground);
+    QzRadioBox1->setTextColor(tickText);
+    QzRadioBox1->setFocusPolicy(Qt::NoFocus);
+
+    TextFieldalbumname =
+        makeField(Canvas1, "TextFieldalbumname", QStringLiteral("Album Name"), QRect(0, 40, 306, 22));
+    TextFieldclientEmail =
+        makeField(Canvas1, "TextFieldclientEmail", QStringLiteral("Client Email"), QRect(0, 122, 306, 22));
+    TextFieldclientName =
+        makeField(Canvas1, "TextFieldclientName", QStringLiteral("Client Name"), QRect(0, 81, 306, 22));
+    TextFieldClientPW =
+        makeField(Canvas1, "TextFieldClientPW", QStringLiteral("Client Password"), QRect(0, 163, 306, 22));
+    TextFieldSubject =
+        makeField(Canvas1, "TextFieldSubject", QStringLiteral("Subject"), QRect(0, 293, 306, 22));
+    TextFieldSubject->setText(QStringLiteral("Your album is ready to view!"));
+
+    QzButtonCreateAlbum = makeButton(Canvas1, "QzButtonCreateAlbum", QRect(494, 406, 140, 33), QString(),
+                                     "velboitbutton", paneBackground);
+
+    CanvasETs = new EmailTemplatePicker(*this, Canvas1);
+    CanvasETs->setObjectName(QStringLiteral("CanvasETs"));
+    CanvasETs->setGeometry(0, 244, 306, 26);
+
+    LabelStatus = makeLabel(Canvas1, "LabelStatus", QStringLiteral("Untitled"), QRect(0, 440, 306, 20),
+                            darkText, 10, false);
+    LabelStatus->hide();
+    ProgressBar1 = new QzProgressBar(Canvas1);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(0, 459, 634, 10);
+    ProgressBar1->Maximum = 100;
+    ProgressBar1->min = 0;
+    ProgressBar1->BGColorForStupidWindoze = Qt::black;
+    ProgressBar1->overRideBackgroundColor = false;
+    ProgressBar1->setValue(0);
+    ProgressBar1->hide();
+
+    setTabOrder(TextFieldalbumname, TextFieldclientName);
+    setTabOrder(TextFieldclientName, TextFieldclientEmail);
+    setTabOrder(TextFieldclientEmail, TextFieldClientPW);
+    setTabOrder(TextFieldClientPW, TextFieldSubject);
+    setTabOrder(TextFieldSubject, TextAreaBody);
+    setTabOrder(TextAreaBody, Listbox1);
+
+    connect(QzButtonCancel, &QzButton::action, this, &CCCreateAlbum::QzButtonCancel_action);
+    connect(QzButtonCreateAlbum, &QzButton::action, this, &CCCreateAlbum::QzButtonCreateAlbum_action);
+    connect(Listbox1, &SpreadListBox::dropObject, this, &CCCreateAlbum::Listbox1_DropObject);
+    connect(Listbox1, &SpreadListBox::keyDown, this, &CCCreateAlbum::Listbox1_KeyDown);
+    connect(Listbox1, &QListWidget::itemDoubleClicked, this, [this] { Listbox1_DoubleClick(); });
+    connect(CanvasDrop, &DropCanvas::dropObject, this, &CCCreateAlbum::Listbox1_DropObject);
+    // Locked, the drop area is disabled and takes no press.
+    connect(CanvasDrop, &DropCanvas::mouseDown, this, &CCCreateAlbum::CanvasDrop_MouseDown);
+    connect(QzRadioBox1, &QzRadioBox::valuedChanged, this, &CCCreateAlbum::QzRadioBox1_valuedChanged);
+    for (QzTextField* field :
+         {TextFieldalbumname, TextFieldclientEmail, TextFieldclientName, TextFieldClientPW})
+        connect(field, &QLineEdit::textChanged, this, &CCCreateAlbum::buildEmailBody);
+}
+
+void CCCreateAlbum::QzButtonCancel_action() {
+    SocketVelboCreateAlbum.close();
+    SocketVelboUploadNewSpread.close();
+    clearAlbumFields();
+    hide();
+    emit cancelled();
+}
+
+void CCCreateAlbum::clearAlbumFields() {
+    for (int row = Listbox1->count() - 1; row >= 0; --row)
+        delete Listbox1->takeItem(row);
+    CanvasDrop->show();
+    LabelDropHere->show();
+    TextFieldalbumname->clear();
+    TextFieldclientEmail->clear();
+    TextFieldclientName->clear();
+    TextFieldClientPW->clear();
+}
+
+void CCCreateAlbum::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Canvas1->resize(canvasWidth, std::max(0, height() - canvasTop - canvasBottomGap));
+    Event_Resized();
+}
+
+void CCCreateAlbum::Event_Resized() {
+    // The status line and the bar span the whole form once the page has been sized.
+    ProgressBar1->setGeometry(0, ProgressBar1->y(), Canvas1->width(), ProgressBar1->height());
+    LabelStatus->setGeometry(0, LabelStatus->y(), Canvas1->width(), LabelStatus->height());
+}
+
+void CCCreateAlbum::layoutCanvas() {
+    const int h = Canvas1->height();
+    TextAreaBody->resize(TextAreaBody->width(), std::max(0, h - bodyBottomGap - TextAreaBody->y()));
+    Listbox1->resize(Listbox1->width(), std::max(0, h - listBottomGap - Listbox1->y()));
+    QzButtonCancel->move(QzButtonCancel->x(), h - buttonBottomGap - QzButtonCancel->height());
+    QzButtonCreateAlbum->move(QzButtonCreateAlbum->x(), h - buttonBottomGap - QzButtonCreateAlbum->height());
+    LabelStatus->move(LabelStatus->x(), h - statusBottomGap - LabelStatus->height());
+    ProgressBar1->move(ProgressBar1->x(), h - ProgressBar1->height());
+    centreDropHint();
+}
+
+void CCCreateAlbum::centreDropHint() {
+    const int top = (Listbox1->height() - CanvasDrop->height()) / 2 + Listbox1->y() - dropHintLift;
+    CanvasDrop->move(CanvasDrop->x(), top);
+    LabelDropHere->move(LabelDropHere->x(), top + CanvasDrop->height() + dropHintGap);
 }
 
 bool CCCreateAlbum::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != CanvasDrop)
-        return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::Paint) {
-        QPainter g(CanvasDrop);
-        const int scale = displayScale(CanvasDrop);
-        const QImage art = loadBundlePicture(QStringLiteral("dropspreadhere"), scale);
-        if (!art.isNull())
-            g.drawImage(QRectF(QPointF(0, 0), QSizeF(art.size()) / scale), art);
-        return true;
+    if ((watched == Canvas1 || watched == Listbox1) && event->type() == QEvent::Resize) {
+        if (watched == Canvas1)
+            layoutCanvas();
+        else
+            centreDropHint();
+        return false;
     }
-    if (event->type() == QEvent::MouseButtonPress) {
-        emit CanvasDrop_MouseDown();
-        return true;
+    if (watched == LabelDropHere && LabelDropHere->isEnabled()) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (SpreadListBox::carriesFiles(drag->mimeData()))
+                drag->acceptProposedAction();
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (SpreadListBox::carriesFiles(drop->mimeData())) {
+                drop->acceptProposedAction();
+                Listbox1_DropObject(drop->mimeData());
+            }
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void CCCreateAlbum::loadthestuff(const QString&) {
-    // The pane has no template picker yet: there is nothing to fill.
+void CCCreateAlbum::setLocked(bool locked) {
+    if (m_locked == locked)
+        return;
+    m_locked = locked;
+    const bool enabled = !locked;
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{QzButtonCreateAlbum, QzButtonCancel, TextFieldalbumname,
+                                         TextFieldclientName, TextFieldclientEmail, TextFieldClientPW,
+                                         Listbox1, CanvasDrop, LabelDropHere, QzRadioBox1, CanvasETs})
+        control->setEnabled(enabled);
+    // The subject and body follow the tick box when the page is unlocked.
+    const bool emailEnabled = enabled && QzRadioBox1->state();
+    TextFieldSubject->setEnabled(emailEnabled);
+    TextAreaBody->setEnabled(emailEnabled);
+    emit lockChanged(locked);
 }
 
-void CCCreateAlbum::addFilesToListBox(const QStringList& paths) {
-    const QMimeDatabase types;
-    for (const QString& path : paths) {
-        if (types.mimeTypeForFile(path).name() != QLatin1String("image/jpeg"))
-            continue;
-        auto* row = new QTreeWidgetItem(Listbox1);
-        row->setText(0, QFileInfo(path).fileName());
-        row->setText(1, QString::number(ModuleImage::imagefileWidth(nullptr, path)) + QStringLiteral(" x ") +
-                            QString::number(ModuleImage::imagefileHeight(nullptr, path)));
-        row->setData(0, pathRole, path);
-    }
-    if (Listbox1->topLevelItemCount() > 0) {
-        CanvasDrop->hide();
-        LabelDropHere->hide();
-    }
+int CCCreateAlbum::requestTimeout(int seconds) const {
+    return wm ? wm->requestTimeout(seconds) : seconds;
 }

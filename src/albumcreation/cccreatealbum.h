@@ -1,46 +1,172 @@
 #pragma once
 
+#include <optional>
+
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+#include "clientemailrequest.h"
+#include "dropcanvas.h"
+#include "emailtemplatehost.h"
+#include "formclient.h"
+#include "spreadlistbox.h"
+
 class QLabel;
-class QTreeWidget;
+class QMimeData;
+class QzButton;
+class QzProgressBar;
+class QzRadioBox;
+class QzRectangle;
+class QzTextArea;
+class QzTextField;
+class EmailTemplatePicker;
 class WindowMain;
 
-/// The album-creation pane of the main window's New Album page: the form on `Canvas1` with the
-/// list of spreads to upload, `Listbox1`, and its drop target. It paints no background of its own.
-class CCCreateAlbum : public QWidget {
+/// The "New Album" page of the main window: album and client details, the list of spread files
+/// with its drop area, the client e-mail section, and the Create command that signs in afresh,
+/// creates the album, uploads every spread and tells the main window through `created`. Cancel
+/// empties the page and raises `cancelled`.
+///
+/// While Create runs, the page is locked and the run works on a snapshot of the rows and texts
+/// taken when it started, so nothing typed or dropped meanwhile can change what is sent.
+class CCCreateAlbum : public QWidget, public EmailTemplateHost {
     Q_OBJECT
 public:
     explicit CCCreateAlbum(QWidget* parent = nullptr);
+    ~CCCreateAlbum() override;
 
-    /// The main window whose sign-in and operations the pane uses; set when that window opens.
-    WindowMain* wm = nullptr;
+    static constexpr int designWidth = 634;
+    static constexpr int designHeight = 534;
+
+    /// The service id of the album this page has just created; 0 for none.
     qint64 albumid = 0;
+    /// The first (last) listed file is a single page, placed on a white double-width page.
     bool padFirstSpread = false;
     bool padLastSpread = false;
+    /// The main window that hosts the page, set when the main window opens.
+    QPointer<WindowMain> wm;
 
-    QWidget* Canvas1 = nullptr;      ///< carries the form; moving it moves the whole form
-    QTreeWidget* Listbox1 = nullptr; ///< the spreads to upload: file name, pixel size; path kept
-    QWidget* CanvasDrop = nullptr;   ///< the drop-target picture inside the list
+    FormClient SocketVelboUploadNewSpread;
+    FormClient SocketVelboCreateAlbum;
+    FormClient socketForEmail;
+
+    QWidget* Canvas1 = nullptr;
+    QzTextArea* TextAreaBody = nullptr;
+    QzRectangle* QzRectangle4 = nullptr;
+    QzRectangle* QzRectangle1 = nullptr;
+    QzRectangle* QzRectangle2 = nullptr;
+    QzRectangle* QzRectangle3 = nullptr;
+    QzRectangle* Rectangle1 = nullptr;
+    QzButton* QzButtonCancel = nullptr;
+    SpreadListBox* Listbox1 = nullptr;
     QLabel* LabelDropHere = nullptr;
+    DropCanvas* CanvasDrop = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QzRadioBox* QzRadioBox1 = nullptr;
+    QzTextField* TextFieldalbumname = nullptr;
+    QzTextField* TextFieldclientEmail = nullptr;
+    QzTextField* TextFieldclientName = nullptr;
+    QzTextField* TextFieldClientPW = nullptr;
+    QzTextField* TextFieldSubject = nullptr;
+    QzButton* QzButtonCreateAlbum = nullptr;
+    EmailTemplatePicker* CanvasETs = nullptr;
+    QLabel* LabelStatus = nullptr;
+    QzProgressBar* ProgressBar1 = nullptr;
 
-    /// Reads the saved e-mail template names again and makes the named one (or the first) current.
-    void loadthestuff(const QString& templateName);
-    /// Appends a row for each JPEG file, in order; other files are skipped. Once the list holds a
-    /// row, the drop target and its label are hidden.
+    // Frame (cccreatealbum.cpp).
+    void QzButtonCancel_action();
+    /// Empties the list and the four album and client fields and shows the drop hint.
+    void clearAlbumFields();
+    void Event_Resized();
+    void Event_Resizing() { Event_Resized(); }
+    /// Keeps the drop hint centred on the list, as the main window does when it switches pages.
+    void centreDropHint();
+    /// True from the fresh sign-in of a Create to its end.
+    bool isLocked() const { return m_locked; }
+
+    // Spread list (cccreatealbum_list.cpp).
+    /// Appends a row for each readable JPEG in order; files that are not JPEGs are passed over,
+    /// and one message lists those that could not be read or decoded.
     void addFilesToListBox(const QStringList& paths);
-
-    /// The role under which a row keeps its file's path.
+    void Listbox1_DropObject(const QMimeData* mime);
+    void Listbox1_DoubleClick();
+    /// Delete or Backspace removes the selected row; never consumes the key.
+    bool Listbox1_KeyDown(int key);
+    /// The listed rows: native path and upright size text ("4096x2048px").
+    int rowCount() const;
+    QString rowPath(int row) const;
+    QString rowSizeText(int row) const;
+    /// The role under which a row of Listbox1 keeps its file's native path.
     static constexpr int pathRole = Qt::UserRole;
+
+    // E-mail section (cccreatealbum_email.cpp).
+    /// Reloads the template names and makes the named (or, for "", the first saved) template current.
+    void loadthestuff(const QString& name) override;
+    void loadEmailTemplate() override;
+    QWidget* templateHostWidget() override { return this; }
+    void buildEmailBody();
+    /// Sends the client e-mail through socketForEmail and shows how it went.
+    ClientEmailResult emailClient(const QString& toEmail, const QString& subject, const QString& body,
+                                  const QString& cc);
+    void QzRadioBox1_valuedChanged();
+
+    // Create (cccreatealbum_create.cpp).
+    void QzButtonCreateAlbum_action();
+    /// Posts the new album with the given texts; sets albumid, or leaves it 0 after a message.
+    void createNewAlbum();
+    /// Uploads the snapshot's rows to albumid in order; returns the failed spreads' descriptions.
+    QStringList uploadNewSpreads();
+
+    /// What one Create works on, taken when it starts.
+    struct Snapshot {
+        struct Row {
+            QString path;
+            QString sizeText;
+        };
+        QList<Row> rows;
+        QString albumName;
+        QString clientName;
+        QString clientEmail;
+        QString clientPassword;
+        QString subject;
+        QString body;
+        bool emailClient = false;
+    };
 
 signals:
     void cancelled();
     void created();
-    /// A press on the drop target: the main window offers its JPEG import dialog.
+    /// Create has locked (true) or unlocked (false) the page; the host locks its page tabs with it.
+    void lockChanged(bool locked);
+    /// The drop area was pressed: the host shows its import dialog and hands the chosen files to
+    /// addFilesToListBox.
     void CanvasDrop_MouseDown();
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void layoutCanvas();
+    void setLocked(bool locked);
+    Snapshot takeSnapshot() const;
+    void runCreate();
+    bool checkSizes();
+    bool recheckFiles();
+    void openSignIn();
+    /// Uploads one row of the snapshot; the reason it failed, or "" once the service stored it.
+    QString uploadSpread(int index, const QString& folder);
+    void askAboutIncompleteAlbum(const QStringList& failures);
+    void finishCreated(bool sendEmail);
+    int requestTimeout(int seconds) const;
+
+    bool m_locked = false;
+    bool m_running = false;
+    bool m_createdAlbum = false; ///< the run ended with an album that the main window is to show
+    Snapshot m_snapshot;
 };

@@ -32,9 +32,25 @@ public:
     /// so that a picture which would never draw is not kept.
     static SpreadPicture fromEncoded(const QByteArray& bytes);
 
+    /// What fromEncoded finds out about the bytes, the costly part of it: it touches nothing
+    /// shared, so it may run on a worker thread.
+    struct Checked {
+        QByteArray bytes;
+        QSize size;
+        QImage eighth; ///< the eighth-size decode that the check made
+    };
+    /// Empty when the bytes do not decode within the decode budget.
+    static std::optional<Checked> check(const QByteArray& bytes);
+    /// The picture of bytes that check() accepted; on the main thread.
+    static SpreadPicture fromChecked(const Checked& checked);
+
     bool isNull() const { return !m_data; }
     /// The decoded picture (from the cache when it is still there).
     QImage image() const;
+    /// The picture as the decoder reduces it (to 1/8, 1/4 or 1/2), at the smallest of those sizes
+    /// whose longer side is still at least longSide; full size when none is. A picture that holds
+    /// its pixels gives them. For pictures that are shown much smaller than they are.
+    QImage reduced(int longSide) const;
     QSize size() const;
     int width() const { return size().width(); }
     int height() const { return size().height(); }
@@ -45,6 +61,8 @@ public:
     static void setCacheBudget(qint64 bytes);
 
 private:
+    QImage decoded(int reduction) const;
+
     struct Data;
     std::shared_ptr<const Data> m_data;
 };

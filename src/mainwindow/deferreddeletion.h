@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
@@ -38,9 +40,16 @@ public:
 
     bool waiting() const { return m_depth > 0; }
 
+    /// Runs once the last waiting handler has returned, before a put-off deletion takes place.
+    std::function<void()> whenIdle;
+
 private:
     void leave() {
-        if (--m_depth > 0 || !m_deletionPending)
+        if (--m_depth > 0)
+            return;
+        if (whenIdle)
+            whenIdle();
+        if (m_depth > 0 || !m_deletionPending)
             return;
         m_deletionPending = false;
         m_owner->deleteLater();

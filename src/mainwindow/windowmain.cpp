@@ -153,6 +153,9 @@ WindowMain::WindowMain(QWidget* parent) : WindowMainBase(parent) {
 }
 
 WindowMain::~WindowMain() {
+    // The controls are destroyed after this body and still send events; the handlers must not
+    // see them on a window that is half gone.
+    delete m_canvasEvents;
     if (App::exists() && App::get().wm == this)
         App::get().wm = nullptr;
 }
@@ -191,7 +194,7 @@ void WindowMain::buildLayout() {
 }
 
 void WindowMain::CreateControls(QWidget* content) {
-    auto* canvasEvents = new CanvasEvents(
+    auto* canvasEvents = m_canvasEvents = new CanvasEvents(
         this, [this](QObject* watched, QEvent* event) { return canvasEvent(watched, event); });
     // Watched before any control is locked to it: the filter installed first runs last, so the
     // re-centring sees the controls already moved by their locked edges.

@@ -311,5 +311,7 @@ private:
     /// The album whose spread list did not come on its last load; its approval is not set.
     std::weak_ptr<album> m_unlistedAlbum;
     DeletionDeferral m_deletion{this};
+    bool m_closePending = false; ///< a close that came while a handler waited
+    QObject* m_canvasEvents = nullptr; ///< hands the drawn controls' events to the handlers
     QSize m_lastSize; ///< the content's size when resizeStuff last ran, or when it was built
 };

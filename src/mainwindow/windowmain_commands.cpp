@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QCloseEvent>
 
+#include <utility>
+
 #include "mainmenubar.h"
 #include "qzbutton.h"
 #include "softwareupdate.h"
@@ -34,6 +36,17 @@ bool WindowMain::Event_CancelClose(bool) {
 }
 
 void WindowMain::closeEvent(QCloseEvent* event) {
+    // A close while one of our handlers waits for the service comes back once it has returned:
+    // the update offer must not run inside that wait, nor the window go from under it.
+    if (m_deletion.waiting()) {
+        m_closePending = true;
+        m_deletion.whenIdle = [this] {
+            if (std::exchange(m_closePending, false))
+                close();
+        };
+        event->ignore();
+        return;
+    }
     if (Event_CancelClose(false)) {
         event->ignore();
         return;

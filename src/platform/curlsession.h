@@ -1,6 +1,7 @@
 #pragma once
 // Shared libcurl set-up for the form client and the download client: global init, the common
-// settings of every easy handle (trust, no proxy), and the wait in passes on one multi handle.
+// settings of every easy handle (trust, shared TLS sessions, no proxy), and the wait in passes on
+// one multi handle.
 
 #include <cstddef>
 #include <exception>
@@ -65,11 +66,17 @@ public:
     /// Sends the body to sink instead of collecting it in body().
     void setSink(Sink sink) { m_sink = std::move(sink); }
 
-    /// Runs the transfer to its end. Each pass polls curl for at most about 10 ms, moves the
-    /// deadline when body bytes arrived or the connection opened since the last pass (writing the
-    /// request does not count), then calls waitPass(wait.withEvents) and, without events,
-    /// letWindowsRepaint() when wait.repaintWindows.
+    /// Runs the transfer to its end. Each pass works curl for at most about 10 ms, waking whenever
+    /// a socket is ready, and ends early when the transfer does; then it moves the deadline when
+    /// body bytes arrived or the connection opened since the last pass (writing the request does
+    /// not count), calls waitPass(wait.withEvents) and, without events, letWindowsRepaint() when
+    /// wait.repaintWindows.
     End run(const PassWait& wait);
+
+    /// Runs the transfer to its end on the calling OS thread, in curl's own blocking perform and
+    /// without the shared multi handle: for a worker thread. abandoned, asked about once a second
+    /// and whenever data moves, ends it early (End::Aborted).
+    End runHere(const std::function<bool()>& abandoned);
 
     const QByteArray& body() const { return m_body; }
     /// curl's result once completed; CURLE_OK otherwise.
@@ -82,6 +89,7 @@ private:
     /// Reads curl's finished-transfer messages into the transfers they belong to.
     static void collectFinished();
     void detach();
+    void reserveForBody();
 
     EasyHandle m_easy;
     Sink m_sink;

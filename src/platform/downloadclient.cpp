@@ -37,7 +37,7 @@ bool DownloadClient::perform() {
     // curl's connect and low-speed limits end a stalled download, so the passes need no deadline.
     curlsession::PassWait wait;
     wait.withEvents = false;
-    const auto end = transfer.run(wait);
+    const auto end = m_blocking ? transfer.runHere(m_abandoned) : transfer.run(wait);
     m_output = transfer.body();
     m_status = int(transfer.httpStatus());
     const CURLcode result = transfer.result();

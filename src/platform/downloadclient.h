@@ -8,7 +8,7 @@
 #include <QStringList>
 
 /// A GET over HTTP or HTTPS that lets the other cooperative threads run while it waits (without
-/// processing events), for spread pictures and update archives.
+/// processing events), or blocks a worker thread, for spread pictures and update archives.
 class DownloadClient final {
 public:
     /// Takes each block of the body as it arrives; returns false to stop the transfer. What it
@@ -26,6 +26,12 @@ public:
     }
     /// Streams the body into sink instead of collecting it in outputData().
     void setSink(Sink sink) { m_sink = std::move(sink); }
+    /// Makes perform() block its OS thread in curl's own perform, for use on a worker thread (see
+    /// runAside); abandoned, when given, is asked now and then and ends the transfer when true.
+    void setBlocking(std::function<bool()> abandoned) {
+        m_blocking = true;
+        m_abandoned = std::move(abandoned);
+    }
 
     /// Runs the transfer; returns true when it completed with a 2xx status. The body received
     /// is kept either way.
@@ -43,6 +49,8 @@ private:
     int m_lowSpeedBytes = 1;
     int m_lowSpeedSeconds = 30;
     Sink m_sink;
+    bool m_blocking = false;
+    std::function<bool()> m_abandoned;
     QByteArray m_output;
     int m_status = 0;
     QString m_error;

@@ -422,15 +422,19 @@ std::optional<Decoded> decode(const QByteArray& data, int scaleDenom) {
     return result;
 }
 
-bool decodesWhole(const QByteArray& data) {
+bool decodesWhole(const QByteArray& data, QImage* eighth) {
     constexpr int trialScale = 8;
     if (data.isEmpty())
         return false;
     Decompressor d;
     Header header;
     QImage trial;
-    return readInto(d, data, header) && admitsAt(d, data.size(), 1) &&
-           decodeInto(d, data.size(), trialScale, trial);
+    if (!readInto(d, data, header) || !admitsAt(d, data.size(), 1) ||
+        !decodeInto(d, data.size(), trialScale, trial))
+        return false;
+    if (eighth)
+        *eighth = trial;
+    return true;
 }
 
 std::optional<Decoded> decodeResampled(const QByteArray& data, int scaleDenom, QSize size, int orientation) {

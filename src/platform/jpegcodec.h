@@ -55,8 +55,9 @@ std::optional<Decoded> decode(const QByteArray& data, int scaleDenom);
 
 /// Whether decode(data, 1) gives a picture, found without holding it: the full-size decode fits
 /// the budget, and the data decodes at an eighth of the size, which reads every scan for a
-/// fraction of the memory.
-bool decodesWhole(const QByteArray& data);
+/// fraction of the memory. That eighth-size picture, the same as decode(data, 8) gives, goes to
+/// eighth when it is given.
+bool decodesWhole(const QByteArray& data, QImage* eighth = nullptr);
 
 /// Decodes at 1/scaleDenom and resamples to size without anti-aliasing (each pixel takes the
 /// nearest decoded one), turned upright for the Exif orientation: size is the upright size. Rows

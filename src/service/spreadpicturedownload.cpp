@@ -1,9 +1,14 @@
 #include "spreadpicturedownload.h"
 
+#include <atomic>
+#include <memory>
+#include <optional>
+
 #include <QFontMetricsF>
 #include <QPainter>
 
 #include "app.h"
+#include "aside.h"
 #include "config.h"
 #include "downloadclient.h"
 #include "jpegcodec.h"
@@ -33,21 +38,29 @@ QString spreadPictureUrl(qint64 adminId, qint64 albumId, qint64 spreadId) {
 
 SpreadPicture downloadSpreadPicture(const QString& url, qint64 expectedWidth, qint64 expectedHeight,
                                     const PictureDownloadLimits& limits) {
-    DownloadClient client;
-    client.setHeaders({QStringLiteral("User-Agent: VelboDesktopUploader")});
-    client.setUrl(url);
-    client.setConnectTimeoutSeconds(limits.connectTimeoutSeconds);
-    client.setLowSpeedLimit(limits.lowSpeedBytesPerSecond, limits.lowSpeedSeconds);
-    // The status is not consulted: what decodes is the picture, whatever the host said. A transfer
-    // cut off part-way is another matter: its bytes are a broken picture.
-    if (!client.perform() && !client.errorText().isEmpty())
-        return spreadPlaceholder(expectedWidth, expectedHeight);
-    const QByteArray& bytes = client.outputData();
-    if (!endsWhole(bytes))
-        return spreadPlaceholder(expectedWidth, expectedHeight);
-    SpreadPicture picture = SpreadPicture::fromEncoded(bytes);
-    if (!picture.isNull())
-        return picture;
+    struct Fetched {
+        std::optional<SpreadPicture::Checked> checked;
+    };
+    const auto fetched = std::make_shared<Fetched>();
+    // The download and the check of its bytes take most of a spread's time; on a worker they leave
+    // the album page free to move spreads in and repaint meanwhile.
+    runAside([url, limits, fetched](const std::atomic<bool>& abandoned) {
+        DownloadClient client;
+        client.setBlocking([&abandoned] { return abandoned.load(); });
+        client.setHeaders({QStringLiteral("User-Agent: VelboDesktopUploader")});
+        client.setUrl(url);
+        client.setConnectTimeoutSeconds(limits.connectTimeoutSeconds);
+        client.setLowSpeedLimit(limits.lowSpeedBytesPerSecond, limits.lowSpeedSeconds);
+        // The status is not consulted: what decodes is the picture, whatever the host said. A
+        // transfer cut off part-way is another matter: its bytes are a broken picture.
+        if (!client.perform() && !client.errorText().isEmpty())
+            return;
+        const QByteArray& bytes = client.outputData();
+        if (endsWhole(bytes))
+            fetched->checked = SpreadPicture::check(bytes);
+    });
+    if (fetched->checked)
+        return SpreadPicture::fromChecked(*fetched->checked);
     return spreadPlaceholder(expectedWidth, expectedHeight);
 }
 

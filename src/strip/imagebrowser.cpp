@@ -2,6 +2,7 @@
 #include "imagebrowser.h"
 
 #include <cmath>
+#include <limits>
 
 #include "moduleimage.h"
 
@@ -27,16 +28,30 @@ void ImageBrowser::setScrollValue(int value) {
     drawBuffer();
 }
 
-QImage ImageBrowser::makeThumbnail(const QImage& picture) {
-    if (picture.isNull())
-        return QImage();
+qint64 ImageBrowser::thumbnailSide(QSize picture) const {
     const double boxHeight = height() - cellBoxHeightMargin;
     const int fittedWidth =
         int(ModuleImage::getAspectRatioWidth(picture.width(), picture.height(), cellBoxWidth, boxHeight));
     const int fittedHeight =
         int(ModuleImage::getAspectRatioHeight(picture.width(), picture.height(), cellBoxWidth, boxHeight));
     const int side = std::max(std::max(1, fittedWidth), fittedHeight);
-    return ModuleImage::scaleDown(qint64(side) * ModuleImage::Retina(), picture);
+    return qint64(side) * ModuleImage::Retina();
+}
+
+QImage ImageBrowser::makeThumbnail(const QImage& picture) {
+    if (picture.isNull())
+        return QImage();
+    return ModuleImage::scaleDown(thumbnailSide(picture.size()), picture);
+}
+
+QImage ImageBrowser::makeThumbnail(const SpreadPicture& picture) {
+    if (picture.isNull())
+        return QImage();
+    const qint64 side = thumbnailSide(picture.size());
+    // The decoder's own reduction does most of the work: a full-size decode of every spread of an
+    // album would cost far more than its download.
+    const QImage reduced = picture.reduced(int(std::min<qint64>(side, std::numeric_limits<int>::max())));
+    return ModuleImage::scaleDown(side, reduced);
 }
 
 void ImageBrowser::AddSpread(const SpreadPtr& spread) {
@@ -49,7 +64,7 @@ void ImageBrowser::AddSpread(const SpreadPtr& spread) {
         const int fitted = int(ModuleImage::getAspectRatioWidth(size.width(), size.height(), cellBoxWidth,
                                                                 height() - cellBoxHeightMargin));
         cellWidth = std::max(1, fitted);
-        cell->thumbnail = makeThumbnail(spread->pic.image());
+        cell->thumbnail = makeThumbnail(spread->pic);
     }
     cell->fileName = QStringLiteral("Spread ") + QString::number(spread->id);
     cell->theSpread = spread;
@@ -69,7 +84,7 @@ void ImageBrowser::AddSpreads(const QList<SpreadPtr>& spreads) {
         cell->fileName = QStringLiteral("Spread ") + QString::number(spread ? spread->id : 0);
         cell->theSpread = spread;
         if (spread && !spread->pic.isNull())
-            cell->thumbnail = makeThumbnail(spread->pic.image());
+            cell->thumbnail = makeThumbnail(spread->pic);
         cell->cellIndex = int(cells.size());
         cells.append(cell);
         if (qint64(cell->cellIndex) * effectiveCellWidth() < qint64(m_scrollValue) + width())

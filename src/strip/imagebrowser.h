@@ -136,7 +136,10 @@ private:
     bool targetFits(const DragData& drag) const;
 
     int computeScrollMax() const;
+    /// The longer side of a cell's thumbnail, in pixels, for a picture of that size.
+    qint64 thumbnailSide(QSize picture) const;
     QImage makeThumbnail(const QImage& picture);
+    QImage makeThumbnail(const SpreadPicture& picture);
     void renumber();
     void clearTarget();
     void setTarget(const QString& action, int visibleIndex, int realIndex, int indicator);

@@ -295,7 +295,7 @@ bool ImageBrowser::replaceFromFile(int index, const QString& file) {
     update();
     if (ask(spreadReplaced, index, spread)) {
         // The host may have put a picture of its own into the spread.
-        cell->thumbnail = makeThumbnail(spread->pic.image());
+        cell->thumbnail = makeThumbnail(spread->pic);
         return true;
     }
     cell->thumbnail = keptThumbnail;
@@ -337,7 +337,7 @@ void ImageBrowser::dropFiles(const QStringList& files) {
         auto cell = std::make_shared<QzCell>();
         cell->fileName = QStringLiteral("Spread ") + QString::number(index + 1);
         cell->theSpread = spread;
-        cell->thumbnail = makeThumbnail(spread->pic.image());
+        cell->thumbnail = makeThumbnail(spread->pic);
         cells.insert(index, cell);
         renumber();
     }

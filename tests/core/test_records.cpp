@@ -1,5 +1,9 @@
+#include <QColor>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
+#include "jpegcodec.h"
 #include "records.h"
 
 namespace {
@@ -39,3 +43,25 @@ TEST(Records, NewRecordsAreEmpty) {
     EXPECT_FALSE(c.date.has_value());
 }
 } // namespace
+
+// A downloaded picture shown much smaller than it is (a strip thumbnail) is decoded at the
+// decoder's smallest reduction that still covers the wanted side, never smaller.
+TEST(SpreadPictureReduced, TakesTheSmallestReductionThatCoversTheSide) {
+    QImage source(2048, 1024, QImage::Format_RGB32);
+    source.fill(QColor(40, 120, 200));
+    const SpreadPicture picture = SpreadPicture::fromEncoded(jpegcodec::encode(source, 90, 72).value());
+    ASSERT_FALSE(picture.isNull());
+    const struct {
+        int longSide;
+        QSize decoded;
+    } cases[] = {
+        {1, {256, 128}},   {230, {256, 128}},  {256, {256, 128}},    {257, {512, 256}},
+        {460, {512, 256}}, {513, {1024, 512}}, {1025, {2048, 1024}}, {4096, {2048, 1024}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(picture.reduced(c.longSide).size(), c.decoded) << "long side " << c.longSide;
+
+    // A picture that holds pixels gives them as they are.
+    const SpreadPicture pixels(source);
+    EXPECT_EQ(pixels.reduced(230).size(), QSize(2048, 1024));
+}

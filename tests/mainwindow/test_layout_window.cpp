@@ -597,10 +597,10 @@ TEST_F(WindowLayout, ThePaneListsJpegFilesAndHidesItsDropTarget) {
     pane->addFilesToListBox({});
     EXPECT_FALSE(pane->CanvasDrop->isHidden());
     pane->addFilesToListBox({text, jpeg});
-    ASSERT_EQ(pane->Listbox1->topLevelItemCount(), 1);
-    EXPECT_EQ(pane->Listbox1->topLevelItem(0)->text(0), "spread one.jpg");
-    EXPECT_EQ(pane->Listbox1->topLevelItem(0)->text(1), "64 x 32");
-    EXPECT_EQ(pane->Listbox1->topLevelItem(0)->data(0, CCCreateAlbum::pathRole).toString(), jpeg);
+    ASSERT_EQ(pane->Listbox1->count(), 1);
+    EXPECT_EQ(pane->Listbox1->item(0)->text(), "spread one.jpg");
+    EXPECT_EQ(pane->rowSizeText(0), "64x32px");
+    EXPECT_EQ(pane->Listbox1->item(0)->data(CCCreateAlbum::pathRole).toString(), jpeg);
     EXPECT_TRUE(pane->CanvasDrop->isHidden());
     EXPECT_TRUE(pane->LabelDropHere->isHidden());
 }

@@ -1,0 +1,172 @@
+// The album-creation page's upload: every listed spread into the new album, and what follows.
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+
+#include "albums.h"
+#include "app.h"
+#include "cccreatealbum.h"
+#include "endpoints.h"
+#include "files.h"
+#include "form.h"
+#include "moduleimage.h"
+#include "msgboxvelbowindow.h"
+#include "qzprogressbar.h"
+#include "spreadops.h"
+#include "uploadcopies.h"
+#include "windowmain.h"
+
+namespace {
+constexpr qint64 spreadWidth = 2048;
+constexpr qint64 pageWidth = 1024;
+constexpr double copyResolution = 72;
+
+const QString spreadNotUploadedText =
+    QStringLiteral("Sorry, the spread wasn't uploaded, please try uploading again.");
+const QString noAnswerText = QStringLiteral("We didn't hear back in time, Please check your Connection");
+const QString unreadableText = QStringLiteral("the file could not be read as a JPEG picture");
+const QString outOfMemoryText = QStringLiteral("there was not enough memory to prepare it");
+const QString copyUnreadableText = QStringLiteral("its upload copy could not be read back");
+
+/// A single page laid on a white page of double width: on the right half for the first page of
+/// the album, on the left half for the last. A null picture when the memory is not there.
+QImage padPage(const QImage& page, bool firstPage) {
+    QImage padded(int(spreadWidth), page.height(), QImage::Format_RGB32);
+    if (padded.isNull())
+        return padded;
+    padded.fill(Qt::white);
+    QPainter painter(&padded);
+    painter.drawImage(firstPage ? int(pageWidth) : 0, 0, page);
+    return padded;
+}
+
+QString replyFailure(const AddSpreadReply& reply) {
+    switch (reply.kind) {
+    case AddSpreadReply::Kind::Added:
+        return QString();
+    case AddSpreadReply::Kind::NotUploaded:
+        return spreadNotUploadedText;
+    case AddSpreadReply::Kind::Empty:
+        return noAnswerText;
+    case AddSpreadReply::Kind::Other:
+        break;
+    }
+    return reply.reply;
+}
+
+void showMessage(const QString& message) {
+    App::get().MsgBoxVelbo(message, false, true);
+}
+} // namespace
+
+QStringList CCCreateAlbum::uploadNewSpreads() {
+    if (albumid == 0)
+        return {};
+    ProgressBar1->show();
+    QStringList failures;
+    const QList<Snapshot::Row>& rows = m_snapshot.rows;
+    const qsizetype n = rows.size();
+    const std::optional<QString> folder = uploadCopyFolder(temporaryFolder());
+    QPointer<CCCreateAlbum> self(this);
+    for (qsizetype i = 0; i < n; ++i) {
+        const qsizetype k = i + 1;
+        LabelStatus->setText(QStringLiteral("Uploading album ") + m_snapshot.albumName +
+                             QStringLiteral(", spread ") + QString::number(k) + QStringLiteral(" of ") +
+                             QString::number(n) + QStringLiteral(" to Velbo"));
+        ProgressBar1->setValue(int(double(k) / double(n) * 100.0));
+        const QString failure = folder ? uploadSpread(int(i), *folder) : copyUnreadableText;
+        if (!self)
+            return failures;
+        if (!failure.isEmpty())
+            failures << QStringLiteral("Spread ") + QString::number(k) + QStringLiteral(" (") +
+                            QFileInfo(rows[i].path).fileName() + QStringLiteral("): ") + failure;
+    }
+    SocketVelboUploadNewSpread.close();
+    return failures;
+}
+
+QString CCCreateAlbum::uploadSpread(int index, const QString& folder) {
+    const QList<Snapshot::Row>& rows = m_snapshot.rows;
+    const QString& path = rows[index].path;
+    const bool firstPage = padFirstSpread && index == 0;
+    const bool lastPage = !firstPage && padLastSpread && index == rows.size() - 1;
+    if (!QFileInfo(path).isFile())
+        return unreadableText;
+    const std::optional<JpegImport> import =
+        ModuleImage::importHighResolutionImage2(path, firstPage || lastPage ? pageWidth : spreadWidth);
+    if (!import || import->Picture.isNull())
+        return unreadableText;
+    QImage picture = import->Picture;
+    if (firstPage || lastPage) {
+        picture = padPage(picture, firstPage);
+        if (picture.isNull())
+            return outOfMemoryText;
+        (firstPage ? padFirstSpread : padLastSpread) = false;
+    }
+    const QString copy = folder + QLatin1Char('/') + uploadCopyFileName(m_snapshot.albumName, index);
+    const JpegExportResult written = ModuleImage::exportJpegAS(picture, copy, copyResolution);
+    if (!written)
+        return written.error;
+    const QString spreadimg = App::imageToBase64(copy);
+    if (spreadimg.isEmpty())
+        return copyUnreadableText;
+    if (!wm)
+        return noAnswerText;
+    Form form;
+    form.add(QStringLiteral("albumid"), albumid);
+    form.add(QStringLiteral("spreadimg"), spreadimg);
+    form.add(QStringLiteral("displayorder"), index + 1);
+    form.add(QStringLiteral("adminid"), wm->userId);
+    form.add(QStringLiteral("width"), picture.width());
+    form.add(QStringLiteral("height"), picture.height());
+    const QString reply = postToScript(SocketVelboUploadNewSpread, form, Endpoints::addSpread,
+                                       requestTimeout(Endpoints::addSpreadTimeout), ReplyWaitMode::EventLoop);
+    return replyFailure(parseAddSpreadReply(reply));
+}
+
+void CCCreateAlbum::askAboutIncompleteAlbum(const QStringList& failures) {
+    MsgBoxVelboWindow question(
+        QStringLiteral("The album \"") + m_snapshot.albumName +
+            QStringLiteral("\" was created, but these spreads were not uploaded:\n") +
+            failures.join(QLatin1Char('\n')) +
+            QStringLiteral("\n\nDo you want to delete the incomplete album from Velbo?"),
+        true, true, this);
+    QPointer<CCCreateAlbum> self(this);
+    question.ShowModal();
+    if (!self)
+        return;
+    if (!question.result) {
+        // Kept, so that it can be mended with Add Spread; the client is not told about it.
+        finishCreated(false);
+        return;
+    }
+    if (!wm)
+        return;
+    const DeleteAlbumReply reply = requestDeleteAlbum(SocketVelboCreateAlbum, wm->userId, albumid,
+                                                      requestTimeout(Endpoints::deleteAlbumTimeout));
+    if (!self)
+        return;
+    if (reply.kind == DeleteAlbumReply::Kind::Completed) {
+        albumid = 0;
+        showMessage(QStringLiteral("The incomplete album was deleted from Velbo."));
+        return;
+    }
+    // It is still on the service: the main window shows it so that it can be mended or deleted.
+    showMessage(QStringLiteral("The incomplete album could not be deleted from Velbo: ") +
+                (reply.reply.isEmpty() ? noAnswerText : reply.reply));
+    finishCreated(false);
+}
+
+void CCCreateAlbum::finishCreated(bool sendEmail) {
+    hide();
+    if (sendEmail) {
+        // The e-mail says how it went itself; the album is made whichever way it went.
+        QPointer<CCCreateAlbum> self(this);
+        emailClient(m_snapshot.clientEmail, m_snapshot.subject, m_snapshot.body, QString());
+        if (!self)
+            return;
+    }
+    clearAlbumFields();
+    m_createdAlbum = true;
+}

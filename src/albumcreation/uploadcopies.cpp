@@ -1,0 +1,56 @@
+#include "uploadcopies.h"
+
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+
+namespace {
+constexpr mode_t privateMode = 0700;
+constexpr int fileNameByteLimit = 255;
+const QString folderPrefix = QStringLiteral("/velbo-upload-");
+const QString fallbackName = QStringLiteral("album");
+const QString copySuffix = QStringLiteral(".jpg");
+
+bool isControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+} // namespace
+
+std::optional<QString> uploadCopyFolder(const QString& temporaryFolder) {
+    if (temporaryFolder.isEmpty())
+        return std::nullopt;
+    const QString folder = temporaryFolder + folderPrefix + QString::number(geteuid());
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), privateMode) != 0 && errno != EEXIST)
+        return std::nullopt;
+    // Another user could have made the folder, or a link of that name, before us: the copies
+    // would then go where they can be read or replaced.
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid())
+        return std::nullopt;
+    if ((info.st_mode & 0777) != privateMode && ::chmod(native.constData(), privateMode) != 0)
+        return std::nullopt;
+    return folder;
+}
+
+QString uploadCopyFileName(const QString& albumName, int index) {
+    QString name;
+    for (const char32_t c : albumName.toUcs4()) {
+        if (c == U'/' || isControl(c))
+            name += QLatin1Char('_');
+        else
+            name += QString::fromUcs4(&c, 1);
+    }
+    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
+        name = fallbackName;
+    const QString tail = QString::number(index) + copySuffix;
+    const int budget = fileNameByteLimit - int(tail.toUtf8().size());
+    while (name.toUtf8().size() > budget) {
+        // Drop whole characters from the end, a surrogate pair at once.
+        name.chop(name.size() >= 2 && name.back().isLowSurrogate() ? 2 : 1);
+    }
+    return name + tail;
+}
