@@ -130,6 +130,7 @@ RouteTable buildRouteTable() {
     addPasswordResetScripts(routes);
     addMailScripts(routes);
     addAlbumScripts(routes);
+    addAlbumDetailsScripts(routes);
     addAlbumInsertScripts(routes);
     addSpreadScripts(routes);
     addCommentScripts(routes);

@@ -12,6 +12,8 @@ void addPasswordResetScripts(RouteTable& routes);
 void addMailScripts(RouteTable& routes);
 /// The album list, album deletion, approval and availability.
 void addAlbumScripts(RouteTable& routes);
+/// The album-details edit.
+void addAlbumDetailsScripts(RouteTable& routes);
 /// The album insert of the album-creation page.
 void addAlbumInsertScripts(RouteTable& routes);
 /// The spread list, uploads, replacements, renumbering and deletion.

@@ -441,6 +441,21 @@ bool ServiceStore::setAlbumAvailable(long long albumId) {
     return Statement(m_db.get(), "UPDATE albums SET available = 1 WHERE id = ?").bind(1, albumId).run();
 }
 
+bool ServiceStore::setAlbumDetails(long long albumId, const AlbumDetails& details) {
+    std::lock_guard lock(m_mutex);
+    if (!albumLocked(albumId))
+        return false;
+    return Statement(
+               m_db.get(),
+               "UPDATE albums SET name = ?, clientname = ?, clientemail = ?, clientpasscode = ? WHERE id = ?")
+        .bind(1, details.name)
+        .bind(2, details.clientName)
+        .bind(3, details.clientEmail)
+        .bind(4, details.clientPasscode)
+        .bind(5, albumId)
+        .run();
+}
+
 std::vector<ServiceStore::Spread> ServiceStore::spreadsOf(long long albumId) const {
     std::lock_guard lock(m_mutex);
     std::vector<Spread> spreads;

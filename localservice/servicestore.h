@@ -73,6 +73,14 @@ public:
     bool deleteAlbum(long long albumId);
     bool setAlbumApproved(long long albumId, const std::string& approved);
     bool setAlbumAvailable(long long albumId);
+    /// The album's name and its client's name, e-mail address and viewing password.
+    struct AlbumDetails {
+        std::string name;
+        std::string clientName;
+        std::string clientEmail;
+        std::string clientPasscode;
+    };
+    bool setAlbumDetails(long long albumId, const AlbumDetails& details);
 
     /// The album's spreads in display order.
     std::vector<Spread> spreadsOf(long long albumId) const;

@@ -1,0 +1,74 @@
+#include "dialogopeners.h"
+
+#include "app.h"
+#include "dialogrun.h"
+#include "qztextfield.h"
+#include "replacelistbox.h"
+#include "system.h"
+#include "windowaddspread.h"
+#include "windoweditalbumdetails.h"
+#include "windowmain.h"
+#include "windowreplaceallspreads.h"
+
+WindowAddSpread* DialogOpeners::openAddSpread(WindowMain& wm) {
+    const AlbumPtr shown = wm.currentAlbum;
+    if (!shown) {
+        beep();
+        return nullptr;
+    }
+    if (shown->AOrvaneAlbum) {
+        App::get().AlertDravkoProject();
+        return nullptr;
+    }
+    auto* dialog = new WindowAddSpread(&wm);
+    const qsizetype n = shown->spreads.size();
+    for (qsizetype k = 1; k <= n; ++k)
+        dialog->mi.append({QStringLiteral("Before spread ") + QString::number(k), k - 1});
+    dialog->mi.append({QStringLiteral("After spread ") + QString::number(n), n});
+    dialog->currentPositionIndex = wm.currentSpread ? shown->spreads.indexOf(wm.currentSpread) : -1;
+    dialog->currentPositionString =
+        QStringLiteral("Before spread ") + QString::number(dialog->currentPositionIndex + 1);
+    dialog->show();
+    return dialog;
+}
+
+WindowReplaceAllSpreads* DialogOpeners::openReplaceAllSpreads(WindowMain& wm) {
+    const AlbumPtr shown = wm.currentAlbum;
+    if (!shown || wm.Loading() || DialogRun::busy()) {
+        beep();
+        return nullptr;
+    }
+    if (shown->AOrvaneAlbum) {
+        App::get().AlertDravkoProject();
+        return nullptr;
+    }
+    auto* dialog = new WindowReplaceAllSpreads(&wm);
+    for (qsizetype i = 0; i < shown->spreads.size(); ++i) {
+        const SpreadPtr& entry = shown->spreads[i];
+        dialog->Listboxexisting->AddRow(
+            {QString(), QStringLiteral("Spread ") + QString::number(i + 1),
+             QString::number(entry->width) + QLatin1Char('x') + QString::number(entry->height)});
+        dialog->Listboxexisting->setRowTag(dialog->Listboxexisting->LastIndex(), entry->pic.image());
+    }
+    dialog->show();
+    return dialog;
+}
+
+WindowEditAlbumDetails* DialogOpeners::openEditAlbumDetails(WindowMain& wm) {
+    const AlbumPtr shown = wm.currentAlbum;
+    if (!shown) {
+        beep();
+        return nullptr;
+    }
+    if (shown->AOrvaneAlbum) {
+        App::get().AlertDravkoProject();
+        return nullptr;
+    }
+    auto* dialog = new WindowEditAlbumDetails(&wm);
+    dialog->TextFieldalbumname->setText(shown->albumname);
+    dialog->TextFieldclientName->setText(shown->clientname);
+    dialog->TextFieldclientEmail->setText(shown->clientemail);
+    dialog->TextFieldClientPW->setText(shown->clientpasscode);
+    dialog->show();
+    return dialog;
+}

@@ -1,0 +1,223 @@
+// The replacement run of the "Replace Spreads" dialog: every spread gets the picture of the new file
+// at its position, surplus spreads are deleted and extra files added, all on the album that was
+// current when the run began, and a run that cannot finish says how far it got.
+#include <QFileInfo>
+#include <QLabel>
+
+#include "app.h"
+#include "coopthread.h"
+#include "deletespread.h"
+#include "dialogrun.h"
+#include "formclient.h"
+#include "qzprogressbar.h"
+#include "replacelistbox.h"
+#include "replacementrun.h"
+#include "spreadfiles.h"
+#include "windowmain.h"
+#include "windowreplaceallspreads.h"
+
+namespace {
+QString changedFileMessage(const QString& name) {
+    return QStringLiteral(
+               "\"%1\" has changed or can no longer be read since it was added to the list. Please "
+               "remove it and add it again. Nothing was replaced.")
+        .arg(name);
+}
+
+const QString albumChangedBeforeMessage =
+    QStringLiteral("The album on the main window has changed since this window opened, so nothing was "
+                   "replaced. Please open Replace Spreads again.");
+
+/// One replacement: its own copy of the album, the spreads as listed and the new files in list
+/// order, so that nothing that changes while a request waits can move it onto other spreads.
+class ReplacementRun final {
+public:
+    ReplacementRun(WindowReplaceAllSpreads& dialog, const AlbumPtr& album, const QList<SpreadPtr>& existing,
+                   const QStringList& files)
+        : m_dialog(&dialog), m_main(dialog.wm), m_album(album), m_existing(existing),
+          m_e(int(existing.size())), m_n(int(files.size())),
+          m_pictures(files, dialog.padFirstSpread, dialog.padLastSpread) {}
+
+    ReplacementOutcome run() {
+        progress(QStringLiteral("Replacing spreads... "), 0);
+        replaceExisting();
+        if (m_outcome.kind == ReplacementOutcome::Kind::Done && m_e > m_n)
+            deleteSurplus();
+        if (m_outcome.kind == ReplacementOutcome::Kind::Done)
+            addExtra();
+        return m_outcome;
+    }
+
+private:
+    bool stillOurs() const { return m_main && m_main->currentAlbum == m_album; }
+
+    /// False, with the outcome set, when the run must not send its next request.
+    bool mayGoOn() {
+        if (!m_dialog || !m_main) {
+            m_outcome.kind = ReplacementOutcome::Kind::WindowGone;
+            return false;
+        }
+        if (!stillOurs()) {
+            m_outcome.kind = ReplacementOutcome::Kind::AlbumChanged;
+            return false;
+        }
+        return true;
+    }
+
+    /// The progress after `done` of the new files: the text's number and the bar's share of them.
+    void progress(const QString& text, int done) {
+        if (!m_dialog)
+            return;
+        m_dialog->QzProgressBar1->setValue(int(double(done) / double(m_n) * 100));
+        m_dialog->LabelProgress->setText(text + QString::number(done) + QStringLiteral(" of ") +
+                                         QString::number(m_n));
+    }
+
+    void replaceExisting() {
+        for (int i = 0; i < std::min(m_e, m_n); ++i) {
+            if (!mayGoOn())
+                return;
+            // A file that no longer decodes fails its spread like a refused upload.
+            const QImage picture = m_pictures.take(i);
+            const SpreadPtr& record = m_existing[i];
+            bool replaced = false;
+            if (!picture.isNull()) {
+                record->pic = picture;
+                record->width = picture.width();
+                record->height = picture.height();
+                record->order = double(i + 1);
+                replaced = m_main->replaceSpreadOnServer(record);
+            }
+            if (!replaced) {
+                m_outcome.kind = ReplacementOutcome::Kind::ReplacementFailed;
+                m_outcome.failedPosition = i + 1;
+                return;
+            }
+            ++m_outcome.replaced;
+            m_keepList += QString::number(record->id) + QLatin1Char(',');
+            m_kept.append(record);
+            progress(QStringLiteral("Replacing spreads... "), i + 1);
+            CoopThread::yieldNow();
+        }
+    }
+
+    void deleteSurplus() {
+        if (!mayGoOn())
+            return;
+        const bool deleted = requestDeleteSpreads(m_client, m_album->albumid, m_keepList, m_main->userId,
+                                                  m_main->requestTimeout(Endpoints::deleteSpreadTimeout));
+        if (!deleted) {
+            m_outcome.kind = ReplacementOutcome::Kind::DeletionFailed;
+            return;
+        }
+        if (!mayGoOn())
+            return;
+        // Exactly the spreads that stay, numbered from 1: the deleted ones are no longer there.
+        m_main->reIndexAlbumOnServer2(m_album, m_kept);
+    }
+
+    void addExtra() {
+        for (int i = m_e; i < m_n; ++i) {
+            if (!mayGoOn())
+                return;
+            progress(QStringLiteral("Adding new spreads... "), i + 1);
+            const QImage picture = m_pictures.take(i);
+            bool added = false;
+            if (!picture.isNull()) {
+                auto record = std::make_shared<spread>();
+                record->pic = picture;
+                record->width = picture.width();
+                record->height = picture.height();
+                record->order = double(i + 1);
+                added = m_main->addSpreadOnServer(m_album, record, true);
+            }
+            if (!added) {
+                m_outcome.kind = ReplacementOutcome::Kind::AdditionFailed;
+                return;
+            }
+            ++m_outcome.added;
+            CoopThread::yieldNow();
+        }
+        mayGoOn();
+    }
+
+    QPointer<WindowReplaceAllSpreads> m_dialog;
+    QPointer<WindowMain> m_main;
+    const AlbumPtr m_album;
+    const QList<SpreadPtr> m_existing;
+    const int m_e;
+    const int m_n;
+    ReplacementPictures m_pictures;
+    FormClient m_client;
+    QString m_keepList;
+    QList<SpreadPtr> m_kept;
+    ReplacementOutcome m_outcome;
+};
+} // namespace
+
+bool WindowReplaceAllSpreads::albumAsListed() const {
+    if (!wm || !m_album || wm->currentAlbum != m_album)
+        return false;
+    return m_album->spreads == m_listedSpreads && Listboxexisting->ListCount() == m_listedSpreads.size();
+}
+
+bool WindowReplaceAllSpreads::newFilesUnchanged() {
+    for (int row = 0; row < Listbox1->ListCount(); ++row) {
+        const QString path = Listbox1->CellTag(row, 1).toString();
+        const std::optional<QSize> size =
+            QFileInfo::exists(path) ? SpreadFiles::uprightSize(path) : std::optional<QSize>();
+        if (!size || SpreadFiles::sizeText(*size) != Listbox1->Cell(row, 2)) {
+            App::get().MsgBoxVelbo(changedFileMessage(Listbox1->Cell(row, 1)), false, true);
+            return false;
+        }
+    }
+    return true;
+}
+
+void WindowReplaceAllSpreads::replaceAllSpreadsOnServer() {
+    if (m_runUnderWay || !wm)
+        return;
+    if (!albumAsListed()) {
+        App::get().MsgBoxVelbo(albumChangedBeforeMessage, false, true);
+        return;
+    }
+    if (!newFilesUnchanged())
+        return;
+
+    const QPointer<WindowReplaceAllSpreads> self(this);
+    const QPointer<WindowMain> main = wm;
+    const AlbumPtr album = m_album;
+    QStringList files;
+    for (int row = 0; row < Listbox1->ListCount(); ++row)
+        files << Listbox1->CellTag(row, 1).toString();
+    const int e = int(m_listedSpreads.size());
+    const int n = int(files.size());
+
+    ReplacementOutcome outcome;
+    {
+        const DialogRun::Scope busy;
+        setRunUnderWay(true);
+        QzProgressBar1->show();
+        LabelProgress->show();
+        ReplacementRun run(*this, album, m_listedSpreads, files);
+        // The run pads the pages it was handed; the next press decides afresh.
+        padFirstSpread = false;
+        padLastSpread = false;
+        outcome = run.run();
+        if (self) {
+            QzProgressBar1->setValue(100);
+            QzProgressBar1->hide();
+            LabelProgress->hide();
+            setRunUnderWay(false);
+        }
+    }
+    if (self)
+        close();
+    // Past this point the dialog may be gone: only the run's own copies are used.
+    const QString message = outcome.message(e, n);
+    if (!message.isEmpty())
+        App::get().MsgBoxVelbo(message, false, true);
+    // The service holds the new pictures now; the album shows what it really has.
+    if (main && main->currentAlbum == album)
+        main->loadAlbum();
+}
