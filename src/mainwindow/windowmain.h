@@ -123,6 +123,10 @@ public:
     void CCCreateAlbum1_lockChanged(bool locked);
     /// Asks for spread files and hands them to the album-creation pane.
     void MenuActionImport();
+    /// Open the album-details, add-spread and replace-spreads dialogs on the current album.
+    void QzButtonEditAlbum_action();
+    void QzButtonAddSpread_action();
+    void QzButtonreplaceall_action();
     /// Opens a further "Email Client" window on the current album.
     void QzButtonEmailClient_action();
     void TimerDelaySoftwareUpdate_Action();

@@ -8,6 +8,7 @@
 #include "albums.h"
 #include "app.h"
 #include "cccreatealbum.h"
+#include "dialogrun.h"
 #include "httpcoresocket.h"
 #include "imagebrowser.h"
 #include "msgboxvelbowindow.h"
@@ -141,6 +142,11 @@ void WindowMain::deleteAlbum() {
     // A second press while the question or the request waits would delete twice.
     if (m_albumDeletionUnderWay)
         return;
+    // A dialog's run would lose its album under it.
+    if (dialogRunBusy()) {
+        beep();
+        return;
+    }
     m_albumDeletionUnderWay = true;
     const auto done = qScopeGuard([this] { m_albumDeletionUnderWay = false; });
     const auto waiting = m_deletion.hold();
@@ -228,6 +234,10 @@ void WindowMain::UpdateApprovalOnServer(qint64 albumid, qint64 spreadnumber, boo
 void WindowMain::selectAlbum(int index) {
     if (index < 0 || index >= userAlbums.size())
         return;
+    if (dialogRunBusy()) {
+        beep();
+        return;
+    }
     const auto waiting = m_deletion.hold();
     if (Loading()) {
         SocketVelboGetAlbums.close();

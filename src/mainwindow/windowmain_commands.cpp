@@ -6,9 +6,12 @@
 #include <utility>
 
 #include "cccreatealbum.h"
+#include "dialogopeners.h"
+#include "dialogrun.h"
 #include "mainmenubar.h"
 #include "qzbutton.h"
 #include "softwareupdate.h"
+#include "system.h"
 #include "threaddownloadupdate.h"
 #include "windowemailclient.h"
 #include "windowmain.h"
@@ -18,6 +21,9 @@ void WindowMain::connectCommandHandlers() {
     connect(CCCreateAlbum1, &CCCreateAlbum::created, this, &WindowMain::CCCreateAlbum1_created);
     connect(CCCreateAlbum1, &CCCreateAlbum::lockChanged, this, &WindowMain::CCCreateAlbum1_lockChanged);
     connect(CCCreateAlbum1, &CCCreateAlbum::CanvasDrop_MouseDown, this, &WindowMain::MenuActionImport);
+    connect(QzButtonEditAlbum, &QzButton::action, this, &WindowMain::QzButtonEditAlbum_action);
+    connect(QzButtonAddSpread, &QzButton::action, this, &WindowMain::QzButtonAddSpread_action);
+    connect(QzButtonreplaceall, &QzButton::action, this, &WindowMain::QzButtonreplaceall_action);
     connect(QzButtonEmailClient, &QzButton::action, this, &WindowMain::QzButtonEmailClient_action);
     connect(&TimerDelaySoftwareUpdate, &Timer::Action, this, &WindowMain::TimerDelaySoftwareUpdate_Action);
     connect(MainMenuBar::instance()->item(QStringLiteral("HelpSoftwareUpdate")), &QAction::triggered, this,
@@ -26,6 +32,25 @@ void WindowMain::connectCommandHandlers() {
 
 void WindowMain::QzButtonEmailClient_action() {
     WindowEmailClient::openFrom(this);
+}
+
+void WindowMain::QzButtonEditAlbum_action() {
+    DialogOpeners::openEditAlbumDetails(*this);
+}
+
+void WindowMain::QzButtonAddSpread_action() {
+    // A spread added while the album loads or another change waits would land among cells that
+    // are still moving.
+    if (currentAlbum && !currentAlbum->AOrvaneAlbum &&
+        (Loading() || m_spreadChangeUnderWay || m_spreadDeletionUnderWay)) {
+        beep();
+        return;
+    }
+    DialogOpeners::openAddSpread(*this);
+}
+
+void WindowMain::QzButtonreplaceall_action() {
+    DialogOpeners::openReplaceAllSpreads(*this);
 }
 
 void WindowMain::TimerDelaySoftwareUpdate_Action() {
@@ -49,6 +74,12 @@ void WindowMain::closeEvent(QCloseEvent* event) {
             if (std::exchange(m_closePending, false))
                 close();
         };
+        event->ignore();
+        return;
+    }
+    // A dialog's run still works on the album: the window stays until it ends.
+    if (dialogRunBusy()) {
+        beep();
         event->ignore();
         return;
     }

@@ -2,6 +2,7 @@
 #include <QLabel>
 
 #include "app.h"
+#include "dialogrun.h"
 #include "imagebrowser.h"
 #include "preferences.h"
 #include "progresswheel.h"
@@ -78,6 +79,11 @@ void WindowMain::LoadUserName() {
 }
 
 void WindowMain::Logoff() {
+    // A dialog's run would lose its album and its sign-in under it.
+    if (dialogRunBusy()) {
+        beep();
+        return;
+    }
     Preferences& prefs = *App::get().prefs;
     prefs.DeleteValue(QStringLiteral("email"));
     prefs.DeleteValue(QStringLiteral("password"));

@@ -10,6 +10,7 @@
 #include "app.h"
 #include "commentpage.h"
 #include "deletespread.h"
+#include "dialogrun.h"
 #include "imagebrowser.h"
 #include "msgboxvelbowindow.h"
 #include "qzbutton.h"
@@ -66,7 +67,8 @@ void WindowMain::connectSpreadHandlers() {
 bool WindowMain::spreadChangeRefused() {
     // The album in memory is still being filled, or another change waits with the event loop
     // running and would find its cells moved under it.
-    if (!Loading() && !m_spreadDeletionUnderWay && !m_spreadChangeUnderWay)
+    // A dialog's run works on the album meanwhile, too.
+    if (!Loading() && !m_spreadDeletionUnderWay && !m_spreadChangeUnderWay && !dialogRunBusy())
         return false;
     beep();
     return true;
@@ -377,7 +379,7 @@ bool WindowMain::moveSpreadOnServer(int) {
 
 void WindowMain::deleteSpread() {
     if (!currentSpread || !currentAlbum || ImageBrowser1->SelectedCell() < 0 || Loading() ||
-        m_spreadDeletionUnderWay || m_spreadChangeUnderWay) {
+        m_spreadDeletionUnderWay || m_spreadChangeUnderWay || dialogRunBusy()) {
         beep();
         return;
     }

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "cccreatealbum.h"
+#include "dialogrun.h"
 #include "imagebrowser.h"
 #include "opendialog.h"
 #include "qzbutton.h"
@@ -14,8 +15,11 @@
 #include "qztextfield.h"
 #include "softwareupdate.h"
 #include "weblink.h"
+#include "windowaddspread.h"
+#include "windoweditalbumdetails.h"
 #include "windowemailclient.h"
 #include "windowfixture.h"
+#include "windowreplaceallspreads.h"
 #include "windowupdate.h"
 
 namespace {
@@ -29,7 +33,9 @@ protected:
         setOpenUrlHandler([](const QString&) {});
         MyOpenDialog::setResponder({});
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<WindowEmailClient*>(widget) || qobject_cast<WindowUpdate*>(widget))
+            if (qobject_cast<WindowEmailClient*>(widget) || qobject_cast<WindowUpdate*>(widget) ||
+                qobject_cast<WindowAddSpread*>(widget) || qobject_cast<WindowReplaceAllSpreads*>(widget) ||
+                qobject_cast<WindowEditAlbumDetails*>(widget))
                 delete widget;
         SoftwareUpdate::resetState();
         WindowTest::TearDown();
@@ -142,4 +148,70 @@ TEST_F(CommandWindow, HelpSoftwareUpdateOpensTheUpdateWindowSignedInOrNot) {
     EXPECT_FALSE(SoftwareUpdate::DoUpdateCheckOnWinOpen) << "the window ran its check";
     EXPECT_FALSE(service.requestsTo("/crm_scripts/velbodesktop/v1/softwareupdateV1forV1.txt").empty());
 }
+
+TEST_F(CommandWindow, TheAlbumAndSpreadButtonsOpenTheirDialogsOnTheCurrentAlbum) {
+    ASSERT_TRUE(signIn());
+    window->LoadUser();
+    ASSERT_TRUE(loaded(window->currentAlbum->albumid));
+    QTest::mouseClick(window->QzButtonEditAlbum, Qt::LeftButton);
+    QTest::mouseClick(window->QzButtonreplaceall, Qt::LeftButton);
+    QTest::mouseClick(window->QzButtonAddSpread, Qt::LeftButton);
+    ASSERT_EQ(shown<WindowEditAlbumDetails>().size(), 1);
+    EXPECT_EQ(shown<WindowEditAlbumDetails>()[0]->TextFieldalbumname->text(),
+              window->currentAlbum->albumname);
+    ASSERT_EQ(shown<WindowReplaceAllSpreads>().size(), 1);
+    ASSERT_EQ(shown<WindowAddSpread>().size(), 1);
+    EXPECT_EQ(shown<WindowAddSpread>()[0]->mi.size(), window->currentAlbum->spreads.size() + 1);
+    EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(CommandWindow, TheAddButtonBeepsWhileTheAlbumLoads) {
+    ASSERT_TRUE(signIn());
+    window->LoadUser();
+    ASSERT_TRUE(window->Loading());
+    QTest::mouseClick(window->QzButtonAddSpread, Qt::LeftButton);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_TRUE(shown<WindowAddSpread>().isEmpty());
+}
+
+// While a dialog's run works on the album, whatever would take the album or the sign-in from
+// under it answers with the beep, also when it comes from code rather than a click.
+struct BusyCase {
+    const char* name;
+    std::function<void(WindowMain&)> act;
+};
+
+class WhileADialogRuns : public CommandWindow, public ::testing::WithParamInterface<BusyCase> {};
+
+TEST_P(WhileADialogRuns, TheMainWindowOnlyBeeps) {
+    ASSERT_TRUE(signIn());
+    window->LoadUser();
+    const long long current = window->currentAlbum->albumid;
+    ASSERT_TRUE(loaded(current));
+    window->ImageBrowser1->fireCellSelected(window->ImageBrowser1->cells[0], 0);
+    service.clearRequests();
+    QPointer<WindowMain> alive(window);
+    {
+        const DialogRun::Scope run;
+        GetParam().act(*window);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_EQ(beeps, 1);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(window->isLoggedInUser);
+    EXPECT_EQ(window->currentAlbum->albumid, current);
+    EXPECT_TRUE(service.requests().empty());
+}
+
+const BusyCase busyCases[] = {
+    {"SelectAnotherAlbum", [](WindowMain& w) { w.selectAlbum(1); }},
+    {"DeleteAlbum", [](WindowMain& w) { w.deleteAlbum(); }},
+    {"DeleteSpread", [](WindowMain& w) { w.deleteSpread(); }},
+    {"Logout", [](WindowMain& w) { w.Logoff(); }},
+    {"Close", [](WindowMain& w) { w.close(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, WhileADialogRuns, ::testing::ValuesIn(busyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 } // namespace
