@@ -52,8 +52,20 @@ private:
         if (m_depth > 0 || !m_deletionPending)
             return;
         m_deletionPending = false;
-        m_owner->deleteLater();
+        (new DeletionCarrier(m_owner))->deleteLater();
     }
+
+    // Qt merges a deleteLater() into one it believes still queued: after the first was delivered
+    // and put off here, a second one is dropped whenever other events for the owner are queued. A
+    // fresh object carries the deletion instead, under the same event-loop rules.
+    class DeletionCarrier final : public QObject {
+    public:
+        explicit DeletionCarrier(QObject* owner) : m_owner(owner) {}
+        ~DeletionCarrier() override { delete m_owner.data(); }
+
+    private:
+        QPointer<QObject> m_owner;
+    };
 
     QObject* m_owner;
     int m_depth = 0;

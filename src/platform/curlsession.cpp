@@ -2,11 +2,14 @@
 
 #include <array>
 #include <chrono>
+#include <memory>
 #include <mutex>
+#include <unordered_map>
 
 #include <QFile>
 #include <QLoggingCategory>
 
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
@@ -81,35 +84,85 @@ bool loadInto(X509_STORE* store, const char* file, const char* folder) {
     return loaded;
 }
 
-// The certificates we trust: curl's default bundle and folder plus Config::caFile(). Built once per
-// extra file and handed to every connection: parsing the system's bundle again for each one would
-// cost milliseconds per spread picture.
-X509_STORE* trustStore(CURL* easy) {
-    static std::mutex mutex;
-    static QString builtFor;
-    static Store store;
-    const std::lock_guard lock(mutex);
-    const QString extraFile = Config::caFile();
-    if (store && extraFile == builtFor)
-        return store.get();
+// The certificates a handle trusts: curl's default bundle and folder plus what Config::caFile()
+// held when the handle was made. Built once per content of that file and handed to every
+// connection: parsing the system's bundle again for each one would cost milliseconds per spread
+// picture.
+struct Trust {
+    QByteArray extra;         ///< the file's contents, as read
+    bool extraLoaded = false; ///< whether they held a certificate
+    Store store;
+};
 
-    Store fresh(X509_STORE_new());
-    if (!fresh)
+struct TrustRegistry {
+    std::mutex mutex;
+    std::shared_ptr<const Trust> current;
+    // Each handle keeps the trust it was made with until it is cleaned up: its connection may
+    // still be to come.
+    std::unordered_map<CURL*, std::shared_ptr<const Trust>> inUse;
+};
+
+// Never destroyed: a handle may be cleaned up during the program's exit.
+TrustRegistry& trustRegistry() {
+    static auto* registry = new TrustRegistry;
+    return *registry;
+}
+
+std::shared_ptr<const Trust> buildTrust(CURL* easy, const QByteArray& extra, const QString& extraFile) {
+    auto trust = std::make_shared<Trust>();
+    trust->extra = extra;
+    trust->store.reset(X509_STORE_new());
+    if (!trust->store)
         return nullptr;
+    X509_STORE* store = trust->store.get();
     char* defaultFile = nullptr;
     char* defaultFolder = nullptr;
     curl_easy_getinfo(easy, CURLINFO_CAINFO, &defaultFile);
     curl_easy_getinfo(easy, CURLINFO_CAPATH, &defaultFolder);
-    loadInto(fresh.get(), defaultFile, defaultFolder);
-    if (!extraFile.isEmpty() && !loadInto(fresh.get(), QFile::encodeName(extraFile).constData(), nullptr))
-        qCWarning(lcPlatform) << "cannot read the extra certificate file" << extraFile;
+    loadInto(store, defaultFile, defaultFolder);
+    if (!extra.isEmpty()) {
+        const std::unique_ptr<BIO, decltype(&BIO_free)> in(
+            BIO_new_mem_buf(extra.constData(), int(extra.size())), &BIO_free);
+        STACK_OF(X509_INFO)* infos =
+            in ? PEM_X509_INFO_read_bio(in.get(), nullptr, nullptr, nullptr) : nullptr;
+        int added = 0;
+        for (int i = 0; infos && i < sk_X509_INFO_num(infos); ++i) {
+            X509_INFO* info = sk_X509_INFO_value(infos, i);
+            if (info->x509 && X509_STORE_add_cert(store, info->x509) == 1)
+                ++added;
+        }
+        sk_X509_INFO_pop_free(infos, X509_INFO_free);
+        trust->extraLoaded = added > 0;
+        if (added == 0)
+            qCWarning(lcPlatform) << "no certificate in the extra certificate file" << extraFile;
+    }
     // As curl sets up a store of its own: an intermediate in the bundle is trusted as such, and a
     // trusted certificate ends the chain.
-    X509_STORE_set_flags(fresh.get(), X509_V_FLAG_PARTIAL_CHAIN | X509_V_FLAG_TRUSTED_FIRST);
-    // Connections made with the old store keep their own reference to it.
-    store = std::move(fresh);
-    builtFor = extraFile;
-    return store.get();
+    X509_STORE_set_flags(store, X509_V_FLAG_PARTIAL_CHAIN | X509_V_FLAG_TRUSTED_FIRST);
+    return trust;
+}
+
+// The file is read for every handle: a certificate replaced at the same path counts as much as a
+// new path.
+std::shared_ptr<const Trust> currentTrust(CURL* easy) {
+    const QString extraFile = Config::caFile();
+    QByteArray extra;
+    if (!extraFile.isEmpty()) {
+        QFile file(extraFile);
+        if (file.open(QIODevice::ReadOnly))
+            extra = file.readAll();
+        else
+            qCWarning(lcPlatform) << "cannot read the extra certificate file" << extraFile;
+    }
+    TrustRegistry& registry = trustRegistry();
+    const std::lock_guard lock(registry.mutex);
+    if (!registry.current || registry.current->extra != extra) {
+        if (auto fresh = buildTrust(easy, extra, extraFile))
+            registry.current = std::move(fresh);
+        else
+            return nullptr;
+    }
+    return registry.current;
 }
 
 CURLcode useTrustStore(CURL*, void* sslContext, void* store) {
@@ -120,16 +173,36 @@ CURLcode useTrustStore(CURL*, void* sslContext, void* store) {
 void applyTrust(CURL* easy) {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    X509_STORE* store = trustStore(easy);
-    if (!store)
+    std::shared_ptr<const Trust> trust = currentTrust(easy);
+    if (!trust)
         return;
-    // curl loads nothing itself, and each connection gets the store built above.
+    // curl loads nothing itself, nor keeps a store of its own across connections (it would hand
+    // every later connection the first one's store), and each connection gets the store above.
     curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
     curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    // curl reuses a connection or resumes a TLS session only for a handle whose certificate
+    // settings match: with the extra certificates among them, neither skips the check against a
+    // store that trusts otherwise. curl adds them to the store too, which holds them already.
+    if (trust->extraLoaded) {
+        curl_blob blob{const_cast<char*>(trust->extra.constData()), std::size_t(trust->extra.size()),
+                       CURL_BLOB_COPY};
+        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+    }
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &useTrustStore);
-    curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, static_cast<void*>(store));
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, static_cast<void*>(trust->store.get()));
+    TrustRegistry& registry = trustRegistry();
+    const std::lock_guard lock(registry.mutex);
+    registry.inUse[easy] = std::move(trust);
 }
 } // namespace
+
+void EasyDeleter::operator()(CURL* easy) const {
+    curl_easy_cleanup(easy);
+    TrustRegistry& registry = trustRegistry();
+    const std::lock_guard lock(registry.mutex);
+    registry.inUse.erase(easy);
+}
 
 EasyHandle newEasyHandle() {
     ensureGlobalInit();

@@ -16,7 +16,8 @@
 namespace curlsession {
 
 struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    /// Also lets go of the trust the handle was made with.
+    void operator()(CURL* easy) const;
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 
