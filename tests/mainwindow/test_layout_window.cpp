@@ -17,6 +17,7 @@
 #include "cccreatealbum.h"
 #include "endpoints.h"
 #include "imagebrowser.h"
+#include "opendialog.h"
 #include "progresswheel.h"
 #include "qzbutton.h"
 #include "qzcyborgbutton.h"
@@ -591,7 +592,10 @@ TEST_F(WindowLayout, ThePaneListsJpegFilesAndHidesItsDropTarget) {
     CCCreateAlbum* pane = window->CCCreateAlbum1;
     int importAsked = 0;
     QObject::connect(pane, &CCCreateAlbum::CanvasDrop_MouseDown, [&] { ++importAsked; });
+    // The main window answers with its import dialog; nothing chosen here.
+    MyOpenDialog::setResponder([](const MyOpenDialog&) { return QStringList(); });
     QTest::mousePress(pane->CanvasDrop, Qt::LeftButton);
+    MyOpenDialog::setResponder({});
     EXPECT_EQ(importAsked, 1) << "a press on the drop target asks for the import dialog";
 
     pane->addFilesToListBox({});
