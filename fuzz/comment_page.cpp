@@ -1,6 +1,7 @@
 // The comment page, from a get-comments reply: no text from the service may bring markup into it.
 #include <QColor>
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include "commentpage.h"
 #include "comments.h"
@@ -21,7 +22,9 @@ QList<CommentPtr> withoutTexts(const QList<CommentPtr>& comments) {
     return blank;
 }
 
-qsizetype tagCount(const QString& page) {
+// A line break in a text is the one mark it may bring: it is shown as a break.
+qsizetype tagCount(QString page) {
+    page.remove(QStringLiteral("<br>"));
     return page.count(QLatin1Char('<')) + page.count(QLatin1Char('>'));
 }
 
@@ -46,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                tagCount(commentPageHtml(withoutTexts(*comments), spreadNumber, background, now)));
     // What a text may still carry is its own characters, escaped, so it reads as written.
     for (const CommentPtr& entry : *comments)
-        FUZZ_CHECK(page.contains(entry->commentstr.toHtmlEscaped()));
+        for (const QString& line : entry->commentstr.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
+            FUZZ_CHECK(page.contains(line.toHtmlEscaped()));
     return 0;
 }
