@@ -10,9 +10,12 @@
 #include "windowmain.h"
 #include "windowreplaceallspreads.h"
 
-WindowAddSpread* DialogOpeners::openAddSpread(WindowMain& wm) {
+namespace {
+// The album a dialog is to open on, or null after the beep (no album, or busy when that counts)
+// or the Dravko notice.
+AlbumPtr albumToActOn(WindowMain& wm, bool refuseWhileBusy) {
     const AlbumPtr shown = wm.currentAlbum;
-    if (!shown) {
+    if (!shown || (refuseWhileBusy && (wm.Loading() || DialogRun::busy()))) {
         beep();
         return nullptr;
     }
@@ -20,6 +23,14 @@ WindowAddSpread* DialogOpeners::openAddSpread(WindowMain& wm) {
         App::get().AlertDravkoProject();
         return nullptr;
     }
+    return shown;
+}
+} // namespace
+
+WindowAddSpread* DialogOpeners::openAddSpread(WindowMain& wm) {
+    const AlbumPtr shown = albumToActOn(wm, false);
+    if (!shown)
+        return nullptr;
     auto* dialog = new WindowAddSpread(&wm);
     const qsizetype n = shown->spreads.size();
     for (qsizetype k = 1; k <= n; ++k)
@@ -33,15 +44,9 @@ WindowAddSpread* DialogOpeners::openAddSpread(WindowMain& wm) {
 }
 
 WindowReplaceAllSpreads* DialogOpeners::openReplaceAllSpreads(WindowMain& wm) {
-    const AlbumPtr shown = wm.currentAlbum;
-    if (!shown || wm.Loading() || DialogRun::busy()) {
-        beep();
+    const AlbumPtr shown = albumToActOn(wm, true);
+    if (!shown)
         return nullptr;
-    }
-    if (shown->AOrvaneAlbum) {
-        App::get().AlertDravkoProject();
-        return nullptr;
-    }
     auto* dialog = new WindowReplaceAllSpreads(&wm);
     for (qsizetype i = 0; i < shown->spreads.size(); ++i) {
         const SpreadPtr& entry = shown->spreads[i];
@@ -55,15 +60,9 @@ WindowReplaceAllSpreads* DialogOpeners::openReplaceAllSpreads(WindowMain& wm) {
 }
 
 WindowEditAlbumDetails* DialogOpeners::openEditAlbumDetails(WindowMain& wm) {
-    const AlbumPtr shown = wm.currentAlbum;
-    if (!shown) {
-        beep();
+    const AlbumPtr shown = albumToActOn(wm, false);
+    if (!shown)
         return nullptr;
-    }
-    if (shown->AOrvaneAlbum) {
-        App::get().AlertDravkoProject();
-        return nullptr;
-    }
     auto* dialog = new WindowEditAlbumDetails(&wm);
     dialog->TextFieldalbumname->setText(shown->albumname);
     dialog->TextFieldclientName->setText(shown->clientname);
