@@ -171,7 +171,7 @@ struct LocalService::Impl {
     bool hold(unsigned long long ticket);
     ScriptReply runScript(const Request& entry);
     void sendSlowly(httplib::Response& res, const ScriptReply& reply, std::chrono::milliseconds gap);
-    static void sendHalf(httplib::Response& res, const ScriptReply& reply);
+    static void sendCut(httplib::Response& res, const ScriptReply& reply, std::size_t sent);
 
     const QString dataDir;
     const RouteTable routes;
@@ -297,12 +297,13 @@ void LocalService::Impl::sendSlowly(httplib::Response& res, const ScriptReply& r
                              });
 }
 
-void LocalService::Impl::sendHalf(httplib::Response& res, const ScriptReply& reply) {
+void LocalService::Impl::sendCut(httplib::Response& res, const ScriptReply& reply, std::size_t sent) {
     auto body = std::make_shared<const std::string>(reply.body);
+    sent = std::min(sent, body->size());
     // A provider that stops short makes httplib close the connection under the announced length.
     res.set_content_provider(body->size(), reply.contentType,
-                             [body](size_t offset, size_t, httplib::DataSink& sink) {
-                                 return offset == 0 && sink.write(body->data(), body->size() / 2);
+                             [body, sent](size_t offset, size_t, httplib::DataSink& sink) {
+                                 return offset == 0 && sent > 0 && sink.write(body->data(), sent);
                              });
 }
 
@@ -338,14 +339,23 @@ void LocalService::Impl::serve(const httplib::Request& req, httplib::Response& r
     case FaultKind::None:
     case FaultKind::SlowBody:
     case FaultKind::CutBody:
+    case FaultKind::CutAt:
+    case FaultKind::ActThenSilence:
         break;
     }
     const ScriptReply reply = runScript(entry);
+    if (fault.kind == FaultKind::ActThenSilence) {
+        pause(fault.milliseconds > 0 ? std::optional(length) : std::nullopt);
+        dropConnection(req, res);
+        return;
+    }
     res.status = reply.status;
     if (fault.kind == FaultKind::SlowBody)
         sendSlowly(res, reply, length);
     else if (fault.kind == FaultKind::CutBody)
-        sendHalf(res, reply);
+        sendCut(res, reply, reply.body.size() / 2);
+    else if (fault.kind == FaultKind::CutAt)
+        sendCut(res, reply, fault.bytes);
     else
         res.set_content(reply.body, reply.contentType);
 }

@@ -41,23 +41,27 @@ public:
 
     enum class FaultKind {
         None,
-        Silence,     ///< accept, then send nothing for `milliseconds` (or until stop)
-        Delay,       ///< wait `milliseconds`, then answer normally
-        SlowBody,    ///< send the normal reply a few bytes at a time, `milliseconds` apart
-        Drop,        ///< close the connection without a body
-        ServerError, ///< status 500 with an HTML page
-        Hold,        ///< keep the request unanswered until release() (or stop()), then answer normally
-        CutBody,     ///< announce the normal reply's full length, send its first half, then close
+        Silence,        ///< accept, then send nothing for `milliseconds` (or until stop)
+        Delay,          ///< wait `milliseconds`, then answer normally
+        SlowBody,       ///< send the normal reply a few bytes at a time, `milliseconds` apart
+        Drop,           ///< close the connection without a body
+        ServerError,    ///< status 500 with an HTML page
+        Hold,           ///< keep the request unanswered until release() (or stop()), then answer normally
+        CutBody,        ///< announce the normal reply's full length, send its first half, then close
+        CutAt,          ///< announce the normal reply's full length, send its first `bytes`, then close
+        ActThenSilence, ///< run the script, then send nothing, as Silence does
     };
     /// A fault stays on its path until cleared, or for `count` requests when count > 0. A path that
     /// ends with "/" (such as "/datalocked/") covers every path under it that has no fault of its own.
     /// Silence, Drop and ServerError answer without running the script; Silence with 0 ms lasts
-    /// until stop(), and ends by closing the connection with nothing sent. Hold lets a test decide
-    /// when a reply comes, instead of guessing a delay; stop() ends a held request like Silence.
+    /// until stop(), and ends by closing the connection with nothing sent; ActThenSilence does the
+    /// same after the script has run, for a service that acted but whose reply was lost. Hold lets a test
+    /// decide when a reply comes, instead of guessing a delay; stop() ends a held request like Silence.
     struct Fault {
         FaultKind kind = FaultKind::None;
         int milliseconds = 0;
         int count = 0;
+        std::size_t bytes = 0; ///< where CutAt cuts
     };
 
     /// The sample account that a fresh data folder is seeded with.

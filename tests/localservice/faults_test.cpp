@@ -66,6 +66,28 @@ TEST_P(Faults, ShapeTheReplyAsDescribed) {
 INSTANTIATE_TEST_SUITE_P(LocalService, Faults, ::testing::ValuesIn(faultCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ServiceTest, ActThenSilenceRunsTheScriptButSendsNothing) {
+    m_service.setFault(mailPath, {Kind::ActThenSilence, 300});
+    const rawhttp::Reply reply = post(mailPath, validMail());
+
+    EXPECT_FALSE(reply.timedOut);
+    EXPECT_TRUE(reply.bytes.empty()) << reply.bytes;
+    EXPECT_GE(reply.elapsed, 280ms);
+    EXPECT_EQ(m_service.outbox().size(), 1u) << "the service acted";
+}
+
+TEST_F(ServiceTest, CutAtSendsExactlyThatManyBytesUnderTheFullLength) {
+    const std::string whole = "First=Ann,Last=Photographer";
+    for (const std::size_t cut : {std::size_t(0), std::size_t(10), whole.size() - 1}) {
+        LocalService::Fault fault{Kind::CutAt, 0, 1};
+        fault.bytes = cut;
+        m_service.setFault(userNamePath, fault);
+        const auto reply = post(userNamePath, "adminemail=photographer%40velbo.test");
+        EXPECT_EQ(reply.header("Content-Length"), std::to_string(whole.size())) << cut;
+        EXPECT_EQ(reply.body(), whole.substr(0, cut)) << cut;
+    }
+}
+
 TEST_F(ServiceTest, SlowBodyArrivesInPiecesWithTheRightLength) {
     // Pieces far enough apart that a busy client still reads each one before the next comes.
     m_service.setFault(userNamePath, {Kind::SlowBody, 250});
