@@ -1,8 +1,11 @@
 // The updater's state, the update check and the main window's entry points.
 #include "softwareupdate.h"
 
+#include <algorithm>
+
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include "app.h"
 #include "config.h"
@@ -38,6 +41,14 @@ constexpr Outcome failedOutcome{
     "Update check failed.",
     "The update server could not be reached, so we could not tell whether a newer version is out. "
     "Please check your connection and try again later."};
+constexpr Outcome notBundleOutcome{
+    "This copy does not update itself.",
+    "Velbo Desktop updates itself only when it runs from a Velbo bundle. Please install newer "
+    "versions the same way as this copy."};
+// The address goes after the message, so that a mistyped setting shows.
+constexpr Outcome insecureOutcome{"Update address not secure.",
+                                  "Updates are fetched only over HTTPS, and the update address is not: "};
+constexpr const char* insecureAdvice = ". Please correct the VELBO_SECURE_SERVICE_URL setting.";
 constexpr const char* launchInstallerLink = "Launch Installer";
 
 void setOutcome(const Outcome& outcome, const QString& link = {}) {
@@ -65,9 +76,25 @@ bool isBusy(const ThreadDownloadUpdate* thread) {
     return thread && thread->state() != CoopThread::State::NotRunning;
 }
 
+/// Refuses the check, with the reason as its outcome.
+bool refuseCheck(const Outcome& outcome, const QString& detail = {}) {
+    SoftwareUpdate::currentOnlineVersion.clear();
+    SoftwareUpdate::lastCheckFailed = true;
+    setOutcome(outcome);
+    SoftwareUpdate::message += detail;
+    return false;
+}
+
 bool updateCheck(bool mayStartDownload) {
     using namespace SoftwareUpdate;
     DoUpdateCheckOnWinOpen = false;
+    lastCheckFailed = false;
+    // A copy that cannot install an update has no use for one: nothing is fetched or offered.
+    if (!installedBundle())
+        return refuseCheck(notBundleOutcome);
+    const QString source = Config::secureServiceUrl();
+    if (!sourceIsSecure(source))
+        return refuseCheck(insecureOutcome, source + QLatin1String(insecureAdvice));
 
     const std::optional<QString> file = fetchVersionFile();
     const UpdateVersion online{file ? getVersionOnline(QStringLiteral("majorversion"), *file) : 0,
@@ -77,6 +104,7 @@ bool updateCheck(bool mayStartDownload) {
     currentOnlineVersion.clear();
     if (online.major <= 0) {
         // No answer, or one without a version: that is not "up to date".
+        lastCheckFailed = true;
         setOutcome(failedOutcome);
         return false;
     }
@@ -218,12 +246,35 @@ void resetState() {
     dontLaunchUpdater = false;
     DoUpdateCheckOnWinOpen = false;
     runUpdateDownloader = false;
+    lastCheckFailed = false;
     wu = nullptr;
     onlineVersion = {};
 }
 
 QString productFolder() {
     return preferencesFolder();
+}
+
+bool sourceIsSecure(const QString& url) {
+    const QUrl parsed(url);
+    const QString scheme = parsed.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return !parsed.host().isEmpty();
+    if (scheme != QLatin1String("http"))
+        return false;
+    // Plain http only where nothing crosses a network: the local service of tests and development.
+    const QString host = parsed.host();
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || host == QLatin1String("::1"))
+        return true;
+    // 127.0.0.0/8, written as four numbers: a name that merely begins with them is another host.
+    const QStringList parts = host.split(QLatin1Char('.'));
+    if (parts.size() != 4 || parts[0] != QLatin1String("127"))
+        return false;
+    return std::all_of(parts.begin(), parts.end(), [](const QString& part) {
+        bool number = false;
+        const int value = part.toInt(&number);
+        return number && value >= 0 && value <= 255 && !part.startsWith(QLatin1Char('+'));
+    });
 }
 
 QString shellQuote(const QString& path) {

@@ -42,6 +42,9 @@ inline bool openAfterUpdate = true;
 inline bool dontLaunchUpdater = false;
 inline bool DoUpdateCheckOnWinOpen = false;
 inline bool runUpdateDownloader = false;
+/// The last check could not tell what is on offer: it failed, or it refused to run (a copy that
+/// is no bundle, an update address that is not secure).
+inline bool lastCheckFailed = false;
 /// The update window opened last; it clears itself when that window closes.
 inline QPointer<WindowUpdate> wu;
 /// The online version of the last check that read one.
@@ -62,6 +65,15 @@ qint64 getVersionOnline(const QString& key, const QString& text);
 bool InstallerDownloaded();
 /// Removes the archive named by installerVersion and clears downloadStatus.
 void DeleteInstaller();
+/// Whether a file name is an archive's: "VBOupdate_", digits, ".zip", in any letter case. Gives the
+/// digits, the archive's version, through version. Finding, installing and deleting an archive all
+/// go by this one rule.
+bool isArchiveName(const QString& name, QString* version = nullptr);
+/// The archive of the version in the product folder, the first by name when several spellings of
+/// its name are there; "" when there is none.
+QString archiveOf(const QString& version);
+/// Whether updates may come from this address: https, or plain http to this machine only.
+bool sourceIsSecure(const QString& url);
 
 /// Installs the downloaded archive and quits the program, for the script to replace and relaunch
 /// it; shows a message and keeps the archive when it cannot.
@@ -69,8 +81,13 @@ void LaunchInstaller();
 /// Unpacks the archive into a fresh staging folder in destination; true when it held the bundle.
 bool UnzipInstaller(const QString& archive, const QString& destination);
 /// Writes the replace-and-relaunch scripts; answers the one to start (the launcher when the
-/// applications folder needs an administrator), or "" when there is nothing to install.
-QString createOSXUpdateScript();
+/// applications folder needs an administrator), or "" when there is nothing to install. The
+/// archive is what the administrator's step installs: it moves into the staging folder, where the
+/// launcher names it with its SHA-256.
+QString createOSXUpdateScript(const QString& archive);
+/// The text that runs as root for an installation into a folder the user cannot write, given
+/// the archive, its SHA-256 and the bundle as $1, $2 and $3.
+QString elevatedInstallText();
 /// The quit-time offer, for the main window's close event: offers a downloaded free update and
 /// installs it on Yes. Always false: the window closes either way. Never starts a download, and
 /// stops one that is under way.

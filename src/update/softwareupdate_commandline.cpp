@@ -51,7 +51,7 @@ int selfUpdate() {
     }
     printLine(stdout, Title);
     printLine(stdout, message);
-    int code = Title == QLatin1String("Update check failed.") ? 1 : 0;
+    int code = lastCheckFailed ? 1 : 0;
     if (onOffer && !paidUpgrade) {
         LaunchInstaller();
         code = quitRequested ? 0 : 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcUpdate)
 namespace {
 constexpr const char* stagingFolderName = "update-staging";
 constexpr const char* updateScriptName = "updateScript.sh";
+// The archive's copy that the administrator's step installs from.
+constexpr const char* stagedArchiveName = "update.zip";
 constexpr const char* launcherName = "launcher.sh";
 constexpr const char* testerName = ".tester";
 // Beside the bundle while the new one moves in, so that a failed move can put it back.
@@ -93,16 +96,14 @@ QString relaunchLine(const QString& bundle) {
            QStringLiteral(" >/dev/null 2>&1 &");
 }
 
-/// The update script: the old bundle moves aside, the new one moves into its place (the old one
-/// comes back when that fails), then the old one goes.
-QStringList updateScriptLines(const QString& bundle, const QString& unpacked, bool writable) {
+/// The update script, run as the user when the applications folder is theirs: the old bundle
+/// moves aside, the new one moves into its place (the old one comes back when that fails), then
+/// the old one goes and the new one starts.
+QStringList updateScriptLines(const QString& bundle, const QString& unpacked) {
     using SoftwareUpdate::shellQuote;
     const QString aside = shellQuote(bundle + QLatin1String(asideSuffix));
     const QString quotedBundle = shellQuote(bundle);
-    QStringList lines{QStringLiteral("#!/bin/bash")};
-    if (writable) {
-        lines << waitForProgramLine() << QStringLiteral("sleep 4;");
-    }
+    QStringList lines{QStringLiteral("#!/bin/bash"), waitForProgramLine(), QStringLiteral("sleep 4;")};
     lines << QStringLiteral("rm -rf ") + aside + QStringLiteral("; mv ") + quotedBundle + QLatin1Char(' ') +
                  aside + QStringLiteral(" || exit 1;")
           << QStringLiteral("sleep 1;")
@@ -110,19 +111,34 @@ QStringList updateScriptLines(const QString& bundle, const QString& unpacked, bo
                  QStringLiteral("; then mv ") + aside + QLatin1Char(' ') + quotedBundle +
                  QStringLiteral("; exit 1; fi;")
           << QStringLiteral("rm -rf ") + aside + QLatin1Char(';');
-    // Run through the administrator's prompt the script runs as root: the launcher relaunches.
-    if (writable && SoftwareUpdate::openAfterUpdate)
+    if (SoftwareUpdate::openAfterUpdate)
         lines << relaunchLine(bundle);
     return lines;
 }
 
-QStringList launcherLines(const QString& bundle, const QString& updateScript) {
+/// The launcher for a folder the user cannot write: after the program has ended it asks for an
+/// administrator, then relaunches as the user. What runs as root is fixed when pkexec is called:
+/// the script's text and the archive's hash are arguments, and the root step works only on its own
+/// copy of the archive.
+QStringList launcherLines(const QString& bundle, const QString& archive, const QByteArray& sha256) {
+    using SoftwareUpdate::shellQuote;
     QStringList lines{QStringLiteral("#!/bin/bash"), waitForProgramLine(), QStringLiteral("sleep 2;"),
-                      QStringLiteral("pkexec /bin/bash ") + SoftwareUpdate::shellQuote(updateScript) +
+                      QStringLiteral("pkexec /bin/bash -c ") +
+                          shellQuote(SoftwareUpdate::elevatedInstallText()) +
+                          QStringLiteral(" velbo-update ") + shellQuote(archive) + QLatin1Char(' ') +
+                          QString::fromLatin1(sha256) + QLatin1Char(' ') + shellQuote(bundle) +
                           QStringLiteral(" || exit 1;")};
     if (SoftwareUpdate::openAfterUpdate)
         lines << relaunchLine(bundle);
     return lines;
+}
+
+QByteArray sha256Of(const QString& path) {
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return hash.result().toHex();
 }
 
 void pumpEventsFor(int milliseconds) {
@@ -184,7 +200,32 @@ bool UnzipInstaller(const QString& archive, const QString& destination) {
     return executable.setPermissions(executable.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
 }
 
-QString createOSXUpdateScript() {
+QString elevatedInstallText() {
+    const QString bundleName = QLatin1String(archiveBundleName);
+    const QStringList steps{
+        QStringLiteral("PATH=/usr/sbin:/usr/bin:/sbin:/bin; umask 022;"),
+        // A folder of root's beside the bundle: the user can change nothing in it, and the new
+        // bundle moves from it into place without a copy.
+        QStringLiteral("work=$(mktemp -d \"$(dirname -- \"$3\")/.velbo-update.XXXXXX\") || exit 1;"),
+        QStringLiteral("trap 'rm -rf -- \"$work\"' EXIT;"),
+        QStringLiteral("[ -f \"$1\" ] && cat -- \"$1\" >\"$work/update.zip\" || exit 1;"),
+        QStringLiteral("[ \"$(sha256sum <\"$work/update.zip\")\" = \"$2  -\" ] || exit 1;"),
+        QStringLiteral("unzip -q \"$work/update.zip\" -d \"$work/unpacked\" || exit 1;"),
+        QStringLiteral("new=\"$work/unpacked/") + bundleName + QStringLiteral("\";"),
+        QStringLiteral("[ -f \"$new/") + QLatin1String(bundleMarkerName) +
+            QStringLiteral("\" ] && [ -f \"$new/") + QLatin1String(bundleExecutable) +
+            QStringLiteral("\" ] || exit 1;"),
+        // The bundle is root's and only root may change it: other accounts run it.
+        QStringLiteral("chown -R 0:0 \"$new\" && chmod -R u+rwX,go+rX,go-w \"$new\" || exit 1;"),
+        QStringLiteral("aside=\"$3") + QLatin1String(asideSuffix) + QStringLiteral("\";"),
+        QStringLiteral("rm -rf -- \"$aside\"; mv -- \"$3\" \"$aside\" || exit 1;"),
+        QStringLiteral("if ! mv -- \"$new\" \"$3\"; then mv -- \"$aside\" \"$3\"; exit 1; fi;"),
+        QStringLiteral("rm -rf -- \"$aside\";"),
+    };
+    return steps.join(QLatin1Char(' '));
+}
+
+QString createOSXUpdateScript(const QString& archive) {
     const std::optional<QString> bundle = installedBundle();
     const QString unpacked = unpackedBundle();
     if (!bundle || !isBundle(unpacked))
@@ -196,10 +237,15 @@ QString createOSXUpdateScript() {
     const auto& forced = installHooks().folderWritable;
     const bool writable = forced ? forced(applications) : folderIsWritable(applications);
     if (writable)
-        return writeScript(updateScript, updateScriptLines(*bundle, unpacked, true)) ? updateScript
-                                                                                     : QString();
-    if (!writeScript(launcher, launcherLines(*bundle, updateScript)) ||
-        !writeScript(updateScript, updateScriptLines(*bundle, unpacked, false)))
+        return writeScript(updateScript, updateScriptLines(*bundle, unpacked)) ? updateScript : QString();
+    // Nothing of the user's runs as root: no update script is left to look as if it did.
+    QFile::remove(updateScript);
+    const QString staged = QDir(stagingFolder(product.path())).filePath(QLatin1String(stagedArchiveName));
+    QFile::remove(staged);
+    if (!QFile::copy(archive, staged))
+        return {};
+    const QByteArray sha256 = sha256Of(staged);
+    if (sha256.isEmpty() || !writeScript(launcher, launcherLines(*bundle, staged, sha256)))
         return {};
     return launcher;
 }
@@ -211,15 +257,13 @@ void LaunchInstaller() {
         showMessage(QLatin1String(notBundleMessage));
         return;
     }
-    const QString archive =
-        QDir(productFolder())
-            .filePath(QStringLiteral("VBOupdate_") + installerVersion + QStringLiteral(".zip"));
+    const QString archive = archiveOf(installerVersion);
     if (!UnzipInstaller(archive, productFolder())) {
         showMessage(QLatin1String(installFailedMessage));
         return;
     }
     dontLaunchUpdater = true;
-    const QString script = createOSXUpdateScript();
+    const QString script = createOSXUpdateScript(archive);
     if (script.isEmpty() ||
         !installHooks().startDetached(QStringLiteral("/bin/bash"),
                                       {script, QString::number(QCoreApplication::applicationPid())})) {

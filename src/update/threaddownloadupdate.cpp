@@ -26,6 +26,18 @@ QString archiveName(const QString& version) {
     return QLatin1String(archivePrefix) + version + QStringLiteral(".zip");
 }
 
+/// Every archive of the version in the folder, whatever the letter case of its name.
+QStringList archivesOf(const QDir& folder, const QString& version) {
+    QStringList found;
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : names) {
+        QString itsVersion;
+        if (SoftwareUpdate::isArchiveName(name, &itsVersion) && itsVersion == version)
+            found << folder.filePath(name);
+    }
+    return found;
+}
+
 void removePartialDownloads(const QDir& folder) {
     const QStringList leftovers =
         folder.entryList({QLatin1String(partialPrefix) + QLatin1Char('*') + QLatin1String(partialSuffix)},
@@ -80,6 +92,10 @@ void ThreadDownloadUpdate::download() {
     const QString version = SoftwareUpdate::currentOnlineVersion;
     if (version.isEmpty())
         return;
+    // The check starts no download in these cases; a download started some other way is refused
+    // all the same.
+    if (!SoftwareUpdate::installedBundle() || !SoftwareUpdate::sourceIsSecure(Config::secureServiceUrl()))
+        return;
     const QDir folder(SoftwareUpdate::productFolder());
     if (!QDir().mkpath(folder.path()))
         return;
@@ -112,7 +128,8 @@ void ThreadDownloadUpdate::download() {
         return;
     }
     const QString finalPath = folder.filePath(archiveName(version));
-    QFile::remove(finalPath);
+    for (const QString& older : archivesOf(folder, version))
+        QFile::remove(older);
     if (!QFile::rename(partialPath, finalPath))
         return;
     end.finished();
@@ -128,16 +145,14 @@ bool InstallerDownloaded() {
     if (currentOnlineVersion.isEmpty())
         return false;
     installerVersion.clear();
-    static const QRegularExpression archiveNamePattern(QStringLiteral("^VBOupdate_(\\d+)\\.zip$"),
-                                                       QRegularExpression::CaseInsensitiveOption);
     const QFileInfoList items = folder.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QFileInfo& item : items) {
-        const QRegularExpressionMatch match = archiveNamePattern.match(item.fileName());
-        if (!match.hasMatch())
+        QString version;
+        if (!isArchiveName(item.fileName(), &version))
             continue;
         if (!item.isReadable() || downloadStatus == QLatin1String("started") || item.size() < 3)
             return false;
-        installerVersion = match.captured(1);
+        installerVersion = version;
         return true;
     }
     return false;
@@ -147,8 +162,28 @@ void DeleteInstaller() {
     const QDir folder(productFolder());
     if (folder.path().isEmpty())
         return;
-    QFile::remove(folder.filePath(archiveName(installerVersion)));
+    // Every spelling of the name: one left behind would be found, and offered, by the next check.
+    for (const QString& archive : archivesOf(folder, installerVersion))
+        QFile::remove(archive);
     downloadStatus.clear();
+}
+
+bool isArchiveName(const QString& name, QString* version) {
+    static const QRegularExpression archiveNamePattern(QStringLiteral("^VBOupdate_(\\d+)\\.zip$"),
+                                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = archiveNamePattern.match(name);
+    if (!match.hasMatch())
+        return false;
+    if (version)
+        *version = match.captured(1);
+    return true;
+}
+
+QString archiveOf(const QString& version) {
+    const QDir folder(productFolder());
+    if (version.isEmpty() || folder.path().isEmpty())
+        return {};
+    return archivesOf(folder, version).value(0);
 }
 
 } // namespace SoftwareUpdate

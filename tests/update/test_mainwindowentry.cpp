@@ -15,14 +15,17 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         SoftwareUpdate::resetState();
+        SoftwareUpdate::installHooks().executablePath = updatetest::fakeBundle(bundleHome.path());
         thread = window->ThreadDownloadUpdate1;
     }
     void TearDown() override {
         if (SoftwareUpdate::wu)
             delete SoftwareUpdate::wu.data();
+        SoftwareUpdate::installHooks().executablePath.clear();
         SoftwareUpdate::resetState();
         WindowTest::TearDown();
     }
+    QTemporaryDir bundleHome;
     ThreadDownloadUpdate* thread = nullptr;
 };
 

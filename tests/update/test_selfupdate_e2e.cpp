@@ -114,10 +114,12 @@ TEST_F(SelfUpdateEndToEnd, AProgramOutsideABundleRefusesToUpdateItself) {
     program.start(QDir(build).filePath(QStringLiteral("velbo")), {QStringLiteral("--self-update")});
     ASSERT_TRUE(program.waitForFinished(testsupport::hangMs));
     EXPECT_EQ(program.exitCode(), 1);
-    EXPECT_TRUE(
-        QString::fromUtf8(program.readAllStandardError()).contains(QStringLiteral("cannot update itself")));
-    // The archive stays for a copy that can use it.
-    EXPECT_EQ(productFiles(QStringLiteral("VBOupdate")), QStringList{QStringLiteral("VBOupdate_114.zip")});
+    EXPECT_TRUE(QString::fromUtf8(program.readAllStandardOutput())
+                    .contains(QStringLiteral("This copy does not update itself.")));
+    // Nothing is fetched for a copy that could not install it.
+    EXPECT_EQ(versionRequests(), 0u);
+    EXPECT_EQ(archiveRequests(), 0u);
+    EXPECT_TRUE(productFiles(QStringLiteral("VBOupdate")).isEmpty());
 }
 
 } // namespace

@@ -40,6 +40,28 @@ TEST(UpdateVersion, ComparesAsNumberTriplesAndShowsRunTogether) {
     EXPECT_EQ(SoftwareUpdate::runningVersion().text(), QStringLiteral("113"));
 }
 
+TEST(UpdateSource, OnlyHttpsOrPlainHttpToThisMachine) {
+    const std::pair<const char*, bool> cases[] = {
+        {"https://www.velbo.com", true},
+        {"HTTPS://www.velbo.com:8443", true},
+        {"http://127.0.0.1:8766", true},
+        {"http://127.1.2.3", true},
+        {"http://[::1]:8766", true},
+        {"http://LocalHost:8766", true},
+        {"http://www.velbo.com", false},
+        {"http://10.0.0.5", false},
+        {"http://localhost.velbo.example", false},
+        {"http://127.0.0.1.velbo.example", false},
+        {"ftp://127.0.0.1", false},
+        {"file:///tmp/update", false},
+        {"www.velbo.com", false},
+        {"https://", false},
+        {"", false},
+    };
+    for (const auto& [url, secure] : cases)
+        EXPECT_EQ(SoftwareUpdate::sourceIsSecure(QLatin1String(url)), secure) << url;
+}
+
 TEST_F(UpdateTest, UpToDateWhenTheOnlineVersionIsTheRunningOne) {
     publish(1, 1, 3);
     EXPECT_FALSE(SoftwareUpdate::UpdateIsAvailable());
@@ -221,14 +243,17 @@ TEST_F(UpdateTest, FindsOnlyArchivesNamedWithDigitsTakingTheFirstByName) {
 
 TEST_F(UpdateTest, DeleteInstallerRemovesOnlyTheNamedArchive) {
     const QDir product(SoftwareUpdate::productFolder());
-    for (const char* name : {"VBOupdate_114.zip", "VBOupdate_120.zip", "preferences.txt"})
+    // Any spelling of the archive's name is that archive's, as the check that finds it has it.
+    for (const char* name : {"VBOupdate_114.zip", "vboupdate_114.ZIP", "VBOupdate_1140.zip",
+                             "VBOupdate_120.zip", "preferences.txt"})
         updatetest::writeFile(product.filePath(QLatin1String(name)), "x");
     SoftwareUpdate::installerVersion = QStringLiteral("114");
     SoftwareUpdate::downloadStatus = QStringLiteral("finished");
     SoftwareUpdate::DeleteInstaller();
     EXPECT_TRUE(SoftwareUpdate::downloadStatus.isEmpty());
     EXPECT_EQ(product.entryList(QDir::Files, QDir::Name),
-              (QStringList{QStringLiteral("VBOupdate_120.zip"), QStringLiteral("preferences.txt")}));
+              (QStringList{QStringLiteral("VBOupdate_1140.zip"), QStringLiteral("VBOupdate_120.zip"),
+                           QStringLiteral("preferences.txt")}));
     // A missing file is no failure.
     SoftwareUpdate::DeleteInstaller();
 }

@@ -1,5 +1,9 @@
 // Installing a downloaded update: unpacking, the scripts and what they do to a bundle, the offer
 // at quit, and failures.
+#include <unistd.h>
+
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QFileInfo>
 
 #include "updatefixture.h"
@@ -94,12 +98,43 @@ protected:
         return QDir(testsupport::configHome()).filePath(QStringLiteral("relaunched.txt"));
     }
 
+    /// A folder whose pkexec grants every request, as an administrator who says yes would; run
+    /// without root rights, it runs the command as root of a user namespace of its own.
+    QString fakePkexec() {
+        const QString path = fakeBin.filePath(QStringLiteral("pkexec"));
+        updatetest::writeFile(path, "#!/bin/bash\n"
+                                    "if [ \"$(id -u)\" = 0 ]; then exec \"$@\"; fi\n"
+                                    "exec unshare -r \"$@\"\n");
+        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        return fakeBin.path();
+    }
+
+    /// Every item of the bundle belongs to root (where the test can tell) and none may be changed
+    /// by group or others.
+    static void expectOnlyRootMayChange(const QString& bundle) {
+        QDirIterator items(bundle, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                           QDirIterator::Subdirectories);
+        QStringList all{bundle};
+        while (items.hasNext())
+            all << items.next();
+        for (const QString& path : all) {
+            const QFileInfo item(path);
+            if (geteuid() == 0) {
+                EXPECT_EQ(item.ownerId(), 0u) << path.toStdString();
+            }
+            EXPECT_FALSE(item.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther))
+                << path.toStdString();
+            EXPECT_TRUE(item.permissions() & QFileDevice::ReadOther) << path.toStdString();
+        }
+    }
+
     SoftwareUpdate::InstallHooks& installHooks = SoftwareUpdate::installHooks();
     const SoftwareUpdate::InstallHooks savedHooks = SoftwareUpdate::installHooks();
     std::vector<Started> started;
     bool startSucceeds = true;
     int quits = 0;
     QTemporaryDir apps;
+    QTemporaryDir fakeBin;
 };
 
 TEST(ShellQuote, QuotesEveryPathAsOneWord) {
@@ -177,40 +212,109 @@ TEST_F(InstallTest, TheOldBundleIsPutBackWhenTheNewOneCannotMoveIn) {
 }
 
 TEST_F(InstallTest, AnApplicationsFolderThatNeedsAnAdministratorGoesThroughPkexec) {
-    const QString bundle = installBundle(apps.filePath(QStringLiteral("system apps")));
+    const QString folder = apps.filePath(QStringLiteral("system apps"));
+    const QString bundle = installBundle(folder);
     installHooks.folderWritable = [](const QString&) { return false; };
-    downloadUpdate();
+    // An archive whose files anyone may change: installed as root, they must not stay so.
+    const QByteArray archive = updatetest::stubArchive(QStringLiteral("1.1.4"), true);
+    ASSERT_FALSE(archive.isEmpty());
+    publish(1, 1, 4);
+    updatetest::writeFile(product("VBOupdate_114.zip"), archive);
+    ASSERT_TRUE(SoftwareUpdate::UpdateIsAvailable());
     SoftwareUpdate::LaunchInstaller();
     const QString launcher = product("launcher.sh");
-    const QString script = product("updateScript.sh");
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].arguments.front(), launcher);
     EXPECT_TRUE(QFileInfo(launcher).isExecutable());
+    EXPECT_TRUE(updatetest::productFiles(QStringLiteral("VBOupdate")).isEmpty());
+    // No script file is left for root to run.
+    EXPECT_FALSE(QFileInfo::exists(product("updateScript.sh")));
 
+    // The prompt names everything root runs: the script's text, the archive and its hash.
     const QStringList launcherText = scriptLines(launcher);
     ASSERT_EQ(launcherText.size(), 5);
     EXPECT_EQ(launcherText[0], QStringLiteral("#!/bin/bash"));
     EXPECT_EQ(launcherText[2], QStringLiteral("sleep 2;"));
-    EXPECT_EQ(launcherText[3], QStringLiteral("pkexec /bin/bash ") + SoftwareUpdate::shellQuote(script) +
-                                   QStringLiteral(" || exit 1;"));
+    const QString sha256 =
+        QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex());
+    EXPECT_EQ(launcherText[3], QStringLiteral("pkexec /bin/bash -c ") +
+                                   SoftwareUpdate::shellQuote(SoftwareUpdate::elevatedInstallText()) +
+                                   QStringLiteral(" velbo-update ") +
+                                   SoftwareUpdate::shellQuote(product("update-staging/update.zip")) +
+                                   QLatin1Char(' ') + sha256 + QLatin1Char(' ') +
+                                   SoftwareUpdate::shellQuote(bundle) + QStringLiteral(" || exit 1;"));
     // The relaunch is the user's, after the administrator's part.
     EXPECT_TRUE(launcherText[4].startsWith(QStringLiteral("nohup ")));
-    const QStringList scriptText = scriptLines(script);
-    ASSERT_GE(scriptText.size(), 2);
-    EXPECT_EQ(scriptText[0], QStringLiteral("#!/bin/bash"));
-    EXPECT_TRUE(scriptText[1].startsWith(QStringLiteral("rm -rf ")));
-    EXPECT_FALSE(scriptText.join(QLatin1Char('\n')).contains(QStringLiteral("nohup")));
-    EXPECT_FALSE(scriptText.contains(QStringLiteral("sleep 4;")));
 
-    // The launcher as it would run, with an administrator's prompt that grants the request.
-    QTemporaryDir fakeBin;
-    updatetest::writeFile(fakeBin.filePath(QStringLiteral("pkexec")), "#!/bin/bash\nexec \"$@\"\n");
-    QFile(fakeBin.filePath(QStringLiteral("pkexec")))
-        .setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     QFile::remove(relaunchedFile());
-    EXPECT_EQ(runScript(launcher, {fakeBin.path()}), 0);
+    EXPECT_EQ(runScript(launcher, {fakePkexec()}), 0);
     EXPECT_EQ(versionOf(bundle), QStringLiteral("Velbo Desktop 1.1.4"));
     ASSERT_TRUE(testsupport::waitUntil([] { return QFileInfo::exists(relaunchedFile()); }));
+    // Root's bundle now, which only root may change; root's working folder is gone.
+    expectOnlyRootMayChange(bundle);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("Velbo")});
+}
+
+TEST_F(InstallTest, WhatTheUserChangesAfterThePromptNeverRunsAsRoot) {
+    installHooks.folderWritable = [](const QString&) { return false; };
+    publish(1, 1, 4);
+    const QByteArray newer = updatetest::stubArchive(QStringLiteral("1.1.4"));
+    const QByteArray forged = updatetest::stubArchive(QStringLiteral("6.6.6"));
+    struct Case {
+        const char* name;
+        std::function<void()> tamper;
+        int exitCode;
+        const char* version;
+    };
+    const Case cases[] = {
+        {"the archive is swapped for another",
+         [&] { updatetest::writeFile(product("update-staging/update.zip"), forged); }, 1,
+         "Velbo Desktop 1.1.3"},
+        {"the unpacked bundle and an update script are rewritten",
+         [&] {
+             QDir(product("update-staging/Velbo")).removeRecursively();
+             updatetest::writeFile(product("forged.zip"), forged);
+             QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-q"), product("forged.zip"),
+                                                         QStringLiteral("-d"), product("update-staging")});
+             updatetest::writeFile(product("updateScript.sh"), "#!/bin/bash\ntouch /tmp/velbo-owned\n");
+         },
+         0, "Velbo Desktop 1.1.4"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString bundle = installBundle(apps.filePath(QString::number(i++)));
+        updatetest::writeFile(product("VBOupdate_114.zip"), newer);
+        started.clear();
+        ASSERT_TRUE(SoftwareUpdate::UpdateIsAvailable());
+        SoftwareUpdate::LaunchInstaller();
+        ASSERT_EQ(started.size(), 1u);
+        c.tamper();
+        EXPECT_EQ(runScript(started[0].arguments[0], {fakePkexec()}), c.exitCode);
+        EXPECT_EQ(versionOf(bundle), QLatin1String(c.version));
+        EXPECT_EQ(QDir(QFileInfo(bundle).absolutePath())
+                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{QStringLiteral("Velbo")});
+    }
+}
+
+TEST_F(InstallTest, AnArchiveNamedInAnyLetterCaseIsInstalledAndRemoved) {
+    const QString bundle = installBundle(apps.path());
+    publish(1, 1, 4);
+    updatetest::writeFile(product("vboupdate_114.ZIP"), updatetest::stubArchive(QStringLiteral("1.1.4")));
+    ASSERT_TRUE(SoftwareUpdate::UpdateIsAvailable());
+    SoftwareUpdate::LaunchInstaller();
+    EXPECT_TRUE(messages.isEmpty());
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_TRUE(QDir(SoftwareUpdate::productFolder())
+                    .entryList({QStringLiteral("*.zip")}, QDir::Files | QDir::CaseSensitive)
+                    .isEmpty());
+    EXPECT_TRUE(QDir(SoftwareUpdate::productFolder())
+                    .entryList({QStringLiteral("*.ZIP")}, QDir::Files | QDir::CaseSensitive)
+                    .isEmpty());
+    EXPECT_EQ(runScript(started[0].arguments[0]), 0);
+    EXPECT_EQ(versionOf(bundle), QStringLiteral("Velbo Desktop 1.1.4"));
 }
 
 TEST_F(InstallTest, AFailedInstallationSaysSoAndKeepsTheArchive) {

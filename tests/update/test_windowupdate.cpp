@@ -109,23 +109,60 @@ TEST_F(WindowUpdateTest, TheTimerOpensTheOfferWithoutCheckingAgain) {
     window->close();
 }
 
-TEST_F(WindowUpdateTest, LaunchingFromACopyThatIsNoBundleRefusesWithAMessage) {
-    downloadArchive(1, 1, 4);
-    QPointer<WindowUpdate> window = openFromHelpMenu();
-    ASSERT_EQ(window->Label2->text(), QStringLiteral("Launch Installer"));
+TEST_F(WindowUpdateTest, ACopyThatMayNotUpdateSaysWhyAndFetchesNothing) {
+    const QString insecure = QStringLiteral("http://updates.velbo.example");
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* title;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a copy outside a bundle",
+         [] { SoftwareUpdate::installHooks().executablePath = QStringLiteral("/usr/bin/velbo"); },
+         "This copy does not update itself.",
+         QStringLiteral("Velbo Desktop updates itself only when it runs from a Velbo bundle. Please install "
+                        "newer versions the same way as this copy.")},
+        {"a plain-HTTP update address off this machine",
+         [&] { qputenv("VELBO_SECURE_SERVICE_URL", insecure.toUtf8()); }, "Update address not secure.",
+         QStringLiteral("Updates are fetched only over HTTPS, and the update address is not: ") + insecure +
+             QStringLiteral(". Please correct the VELBO_SECURE_SERVICE_URL setting.")},
+    };
+    publish(1, 1, 4);
+    publishArchive(updatetest::stubArchive(QStringLiteral("1.1.4")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString executable = SoftwareUpdate::installHooks().executablePath;
+        // A downloaded archive is neither offered nor deleted.
+        updatetest::writeFile(
+            QDir(SoftwareUpdate::productFolder()).filePath(QStringLiteral("VBOupdate_114.zip")),
+            updatetest::stubArchive(QStringLiteral("1.1.4")));
+        c.arrange();
+        service.clearRequests();
 
-    click(window->QzButtonOk);
-    EXPECT_FALSE(window->QzButtonOk->isEnabled());
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.front().contains(QStringLiteral("cannot update itself")));
-    click(window->Label2);
-    EXPECT_FALSE(window->Label2->isEnabled());
-    EXPECT_EQ(messages.size(), 2);
-    // The window stays, and the archive is kept for a later try.
-    EXPECT_TRUE(window);
-    EXPECT_EQ(updatetest::productFiles(QStringLiteral("VBOupdate")),
-              QStringList{QStringLiteral("VBOupdate_114.zip")});
-    window->close();
+        QPointer<WindowUpdate> window = openFromHelpMenu();
+        EXPECT_EQ(window->LabelTitle->text(), QLatin1String(c.title));
+        EXPECT_EQ(window->Label1->text(), c.message);
+        EXPECT_TRUE(window->Label2->text().isEmpty());
+        EXPECT_TRUE(window->QzButtonOkNoUpdate->isVisible());
+        EXPECT_FALSE(window->QzButtonOk1->isEnabled());
+        window->close();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return window.isNull(); }));
+
+        // The start-up check and the quit stay silent, and nothing starts.
+        SoftwareUpdate::delayedUpdateCheck(QStringLiteral("photographer@velbo.test"), thread);
+        EXPECT_FALSE(SoftwareUpdate::wu);
+        EXPECT_FALSE(SoftwareUpdate::UpdateClose());
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_EQ(thread->state(), CoopThread::State::NotRunning);
+        EXPECT_EQ(versionRequests(), 0u);
+        EXPECT_EQ(archiveRequests(), 0u);
+        EXPECT_EQ(updatetest::productFiles(QStringLiteral("VBOupdate")),
+                  QStringList{QStringLiteral("VBOupdate_114.zip")});
+
+        SoftwareUpdate::installHooks().executablePath = executable;
+        qputenv("VELBO_SECURE_SERVICE_URL", service.secureBaseUrl().toUtf8());
+    }
 }
 
 TEST_F(WindowUpdateTest, EachHelpCommandOpensAWindowOfItsOwn) {

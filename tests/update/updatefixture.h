@@ -25,6 +25,12 @@
 
 namespace updatetest {
 
+inline bool writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
 /// Runs the repo's bundle script on an executable; the bundle is dest/Velbo, the archive
 /// dest/Velbo.zip when zipped.
 inline bool makeBundle(const QString& executable, const QString& dest, bool zip) {
@@ -47,18 +53,42 @@ inline QByteArray stubProgram(const QString& version) {
         .toUtf8();
 }
 
-/// The update archive of a tiny bundle whose program is the stand-in of that version.
-inline QByteArray stubArchive(const QString& version) {
+/// The update archive of a tiny bundle whose program is the stand-in of that version; with
+/// writableByAll, every file in it is writable by group and others, as a careless archive might be.
+inline QByteArray stubArchive(const QString& version, bool writableByAll = false) {
     QTemporaryDir work;
     const QString program = work.filePath(QStringLiteral("velbo"));
     QFile file(program);
     if (!file.open(QIODevice::WriteOnly) || file.write(stubProgram(version)) < 0)
         return {};
     file.close();
-    if (!makeBundle(program, work.filePath(QStringLiteral("out")), true))
+    const QString out = work.filePath(QStringLiteral("out"));
+    if (!makeBundle(program, out, !writableByAll))
         return {};
-    QFile zip(work.filePath(QStringLiteral("out/Velbo.zip")));
+    if (writableByAll) {
+        if (QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("a+w"),
+                                                        QDir(out).filePath(QStringLiteral("Velbo"))}) != 0)
+            return {};
+        QProcess zip;
+        zip.setWorkingDirectory(out);
+        zip.start(QStringLiteral("zip"),
+                  {QStringLiteral("-qry"), QStringLiteral("Velbo.zip"), QStringLiteral("Velbo")});
+        if (!zip.waitForFinished(testsupport::hangMs) || zip.exitCode() != 0)
+            return {};
+    }
+    QFile zip(QDir(out).filePath(QStringLiteral("Velbo.zip")));
     return zip.open(QIODevice::ReadOnly) ? zip.readAll() : QByteArray();
+}
+
+/// A bundle in apps for a program that only pretends to run from it (the test programs run from a
+/// build tree, which does not update itself): its marker and an executable are what is looked at.
+/// Answers the executable's path, for installHooks().executablePath.
+inline QString fakeBundle(const QString& apps) {
+    const QDir bundle(QDir(apps).filePath(QStringLiteral("Velbo")));
+    writeFile(bundle.filePath(QLatin1String(SoftwareUpdate::bundleMarkerName)), "Velbo Desktop bundle\n");
+    const QString executable = bundle.filePath(QLatin1String(SoftwareUpdate::bundleExecutable));
+    writeFile(executable, "#!/bin/sh\n");
+    return executable;
 }
 
 /// A zip of the given files (path inside the archive, content).
@@ -88,12 +118,6 @@ inline QStringList productFiles(const QString& prefix) {
         .entryList({prefix + QLatin1Char('*')}, QDir::AllEntries | QDir::Hidden);
 }
 
-inline bool writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
 } // namespace updatetest
 
 /// The updater against a fresh local service, with a host window that holds the download thread
@@ -115,6 +139,7 @@ protected:
         setOpenUrlHandler([this](const QString& url) { openedUrls << url; });
         thread = new ThreadDownloadUpdate(&host);
         app.wm = &host;
+        SoftwareUpdate::installHooks().executablePath = updatetest::fakeBundle(bundleHome.path());
     }
 
     void TearDown() override {
@@ -141,6 +166,7 @@ protected:
     size_t versionRequests() const { return service.requestsTo(updatefiles::versionFilePath).size(); }
 
     QTemporaryDir data;
+    QTemporaryDir bundleHome;
     LocalService service{data.path()};
     App app;
     WindowMainBase host;
