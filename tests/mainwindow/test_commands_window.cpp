@@ -1,7 +1,9 @@
 // The main window's commands that lead to other windows and the album-creation pane's outcome.
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -142,9 +144,25 @@ TEST_F(CommandWindow, TheEmailButtonOpensAWindowOnTheCurrentAlbumEachTime) {
 TEST_F(CommandWindow, HelpSoftwareUpdateOpensTheUpdateWindowSignedInOrNot) {
     QAction* item = window->menuBar()->findChild<QAction*>(QStringLiteral("HelpSoftwareUpdate"));
     ASSERT_TRUE(item);
+    // The test program runs from a build tree, which does not update itself: the window says so
+    // and nothing is fetched.
     item->trigger();
     ASSERT_TRUE(SoftwareUpdate::wu);
     EXPECT_TRUE(SoftwareUpdate::wu->isVisible());
+    EXPECT_EQ(SoftwareUpdate::wu->LabelTitle->text(), QStringLiteral("This copy does not update itself."));
+    EXPECT_TRUE(service.requestsTo("/crm_scripts/velbodesktop/v1/softwareupdateV1forV1.txt").empty());
+
+    // From a bundle (its marker and executable are what is looked at) the window runs its check.
+    QTemporaryDir bundle;
+    for (const char* name : {".velbo-bundle", "usr/bin/velbo"}) {
+        QDir().mkpath(QFileInfo(bundle.filePath(QLatin1String(name))).absolutePath());
+        QFile file(bundle.filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    SoftwareUpdate::installHooks().executablePath = bundle.filePath(QStringLiteral("usr/bin/velbo"));
+    item->trigger();
+    SoftwareUpdate::installHooks().executablePath.clear();
+    ASSERT_TRUE(SoftwareUpdate::wu);
     EXPECT_FALSE(SoftwareUpdate::DoUpdateCheckOnWinOpen) << "the window ran its check";
     EXPECT_FALSE(service.requestsTo("/crm_scripts/velbodesktop/v1/softwareupdateV1forV1.txt").empty());
 }
