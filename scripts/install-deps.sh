@@ -1,8 +1,8 @@
-#!/ usr / bin / env bash
-#Installs the Debian packages that building, testing and running Velbo Desktop need : clang 14 with
-#its sanitizer and libFuzzer runtimes(libclang - rt) and llvm - symbolizer(llvm) for the checked build,
-#and Liberation Sans(fonts - liberation2), the face every window draws its texts in.
-#Idempotent : packages already present are skipped, and nothing is asked.
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and running Velbo Desktop need: clang 14 with
+# its sanitizer and libFuzzer runtimes (libclang-rt) and llvm-symbolizer (llvm) for the checked build,
+# and Liberation Sans (fonts-liberation2), the face every window draws its texts in.
+# Idempotent: packages already present are skipped, and nothing is asked.
 set -euo pipefail
 
 packages=(
@@ -19,16 +19,20 @@ packages=(
 )
 
 missing=()
-for p in "${packages[@]}";
-do
-    if
-        !dpkg - query - W - f = '${Status}' "$p" 2 > / dev / null | grep - q "install ok installed";
-then missing += ("$p")fi done
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
 
-    if[$ { #missing[@] } - eq 0];
-then echo "install-deps: everything is installed" exit 0 fi
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: everything is installed"
+  exit 0
+fi
 
-    echo "install-deps: installing ${missing[*]}" SUDO = "" if["$(id -u)" - ne 0];
-then SUDO = "sudo";
-fi export DEBIAN_FRONTEND = noninteractive $SUDO apt - get update - qq $SUDO apt - get install - y - qq-- no -
-                            install - recommends "${missing[@]}"
+echo "install-deps: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
