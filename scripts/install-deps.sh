@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running Velbo Desktop need: clang 14 with
-# its sanitizer and libFuzzer runtimes (libclang-rt) and llvm-symbolizer (llvm) for the checked build.
+# its sanitizer and libFuzzer runtimes (libclang-rt) and llvm-symbolizer (llvm) for the checked build,
+# and Liberation Sans (fonts-liberation2), the face every window draws its texts in.
 # Idempotent: packages already present are skipped, and nothing is asked.
 set -euo pipefail
 
@@ -13,7 +14,7 @@ packages=(
   libcpp-httplib-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev llvm-14
-  xvfb xauth fonts-dejavu-core libxcb1-dev imagemagick xdotool curl
+  xvfb xauth fonts-dejavu-core fonts-liberation2 libxcb1-dev imagemagick xdotool curl
   unzip zip
 )
 

@@ -9,7 +9,7 @@
 #include <QPalette>
 
 #include "app.h"
-#include "bundlepictures.h"
+#include "controlmaker.h"
 #include "dropcanvas.h"
 #include "emailtemplatepicker.h"
 #include "qzbutton.h"
@@ -40,75 +40,13 @@ constexpr int buttonBottomGap = 30;
 constexpr int statusBottomGap = 9;
 constexpr int dropHintLift = 4;
 constexpr int dropHintGap = 4;
-
-void setTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
-                  const QColor& colour, int pointSize, bool bold) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    QFont font = label->font();
-    font.setPointSize(pointSize);
-    font.setBold(bold);
-    label->setFont(font);
-    setTextColour(label, QPalette::WindowText, colour);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    return label;
-}
-
-QzRectangle* makeRectangle(QWidget* parent, const char* name, const QRect& geometry) {
-    auto* rectangle = new QzRectangle(parent);
-    rectangle->setObjectName(QLatin1String(name));
-    rectangle->setGeometry(geometry);
-    rectangle->setFillColor(fieldBackground);
-    rectangle->setBorderWidth(0);
-    return rectangle;
-}
-
-QzTextField* makeField(QWidget* parent, const char* name, const QString& cue, const QRect& geometry) {
-    auto* field = new QzTextField(parent);
-    field->setObjectName(QLatin1String(name));
-    field->setGeometry(geometry);
-    field->setPlaceholderText(cue);
-    field->setFrame(false);
-    field->setAttribute(Qt::WA_MacShowFocusRect, false);
-    field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QFont font = field->font();
-    font.setPointSize(11);
-    field->setFont(font);
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Text, darkText);
-    palette.setColor(QPalette::Base, fieldBackground);
-    field->setPalette(palette);
-    return field;
-}
-
-QzButton* makeButton(QWidget* parent, const char* name, const QRect& geometry, const QString& caption,
-                     const char* picture, const QColor& background) {
-    auto* button = new QzButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->iconPicture = loadBundlePicture(QLatin1String(picture));
-    button->iconPicturex2 = loadBundlePicture(QLatin1String(picture) + QStringLiteral("x2"));
-    button->setGeometry(geometry);
-    button->ButtonType = 1;
-    button->setCaption(caption);
-    button->setBGColorForStupidWindoze(background);
-    button->sticky = false;
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
 } // namespace
 
 CCCreateAlbum::CCCreateAlbum(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("CCCreateAlbum"));
     resize(designWidth, designHeight);
     setAutoFillBackground(true);
-    setTextColour(this, QPalette::Window, paneBackground);
+    ControlMaker::setColour(this, QPalette::Window, paneBackground);
     CreateControls();
 }
 
@@ -122,31 +60,26 @@ void CCCreateAlbum::CreateControls() {
     Canvas1->installEventFilter(this);
 
     // Positions below are in Canvas1, which the whole form moves with.
-    TextAreaBody = new QzTextArea(Canvas1);
-    TextAreaBody->setObjectName(QStringLiteral("TextAreaBody"));
-    TextAreaBody->setGeometry(0, 335, 306, 104);
-    TextAreaBody->setFrameShape(QFrame::NoFrame);
-    TextAreaBody->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    TextAreaBody->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    TextAreaBody = ControlMaker::placed(
+        ControlMaker::bodyArea(Canvas1, "TextAreaBody", darkText, fieldBackground), QRect(0, 335, 306, 104));
     TextAreaBody->setTabChangesFocus(true);
-    {
-        QFont font = TextAreaBody->font();
-        font.setPointSize(11);
-        TextAreaBody->setFont(font);
-        QPalette palette = TextAreaBody->palette();
-        palette.setColor(QPalette::Text, darkText);
-        palette.setColor(QPalette::Base, fieldBackground);
-        TextAreaBody->setPalette(palette);
-    }
 
-    QzRectangle4 = makeRectangle(Canvas1, "QzRectangle4", QRect(0, 285, 306, 30));
-    QzRectangle1 = makeRectangle(Canvas1, "QzRectangle1", QRect(0, 73, 306, 30));
-    QzRectangle2 = makeRectangle(Canvas1, "QzRectangle2", QRect(0, 114, 306, 30));
-    QzRectangle3 = makeRectangle(Canvas1, "QzRectangle3", QRect(0, 155, 306, 30));
-    Rectangle1 = makeRectangle(Canvas1, "Rectangle1", QRect(0, 32, 306, 30));
+    QzRectangle4 = ControlMaker::placed(ControlMaker::box(Canvas1, "QzRectangle4", fieldBackground),
+                                        QRect(0, 285, 306, 30));
+    QzRectangle1 = ControlMaker::placed(ControlMaker::box(Canvas1, "QzRectangle1", fieldBackground),
+                                        QRect(0, 73, 306, 30));
+    QzRectangle2 = ControlMaker::placed(ControlMaker::box(Canvas1, "QzRectangle2", fieldBackground),
+                                        QRect(0, 114, 306, 30));
+    QzRectangle3 = ControlMaker::placed(ControlMaker::box(Canvas1, "QzRectangle3", fieldBackground),
+                                        QRect(0, 155, 306, 30));
+    Rectangle1 = ControlMaker::placed(ControlMaker::box(Canvas1, "Rectangle1", fieldBackground),
+                                      QRect(0, 32, 306, 30));
 
-    QzButtonCancel = makeButton(Canvas1, "QzButtonCancel", QRect(352, 406, 120, 33), QStringLiteral("Cancel"),
-                                "greycancel", cancelBackground);
+    QzButtonCancel =
+        ControlMaker::placed(ControlMaker::pictureButton(Canvas1, "QzButtonCancel",
+                                                         QStringLiteral("greycancel"), cancelBackground),
+                             QRect(352, 406, 120, 33));
+    QzButtonCancel->setCaption(QStringLiteral("Cancel"));
 
     Listbox1 = new SpreadListBox(Canvas1);
     Listbox1->setObjectName(QStringLiteral("Listbox1"));
@@ -155,8 +88,10 @@ void CCCreateAlbum::CreateControls() {
 
     // The drop hint lies over the list, in the same frame as the list, so that the main window's
     // centring (list height, list top) places it on the list's middle.
-    LabelDropHere = makeLabel(Canvas1, "LabelDropHere", QStringLiteral("Drag Spreads Here"),
-                              QRect(422, 262, 119, 20), hintText, 13, false);
+    LabelDropHere = ControlMaker::placed(ControlMaker::label(Canvas1, "LabelDropHere",
+                                                             QStringLiteral("Drag Spreads Here"),
+                                                             ControlMaker::headingText, hintText, false),
+                                         QRect(422, 262, 119, 20));
     LabelDropHere->setAlignment(Qt::AlignCenter);
     LabelDropHere->setAcceptDrops(true);
     LabelDropHere->installEventFilter(this);
@@ -164,10 +99,12 @@ void CCCreateAlbum::CreateControls() {
     CanvasDrop->setObjectName(QStringLiteral("CanvasDrop"));
     CanvasDrop->setGeometry(436, 168, 90, 90);
 
-    Label2 = makeLabel(Canvas1, "Label2", QStringLiteral("Create Album"), QRect(0, 0, 306, 20), darkText, 13,
-                       true);
-    Label3 = makeLabel(Canvas1, "Label3", QStringLiteral("Email Your Client"), QRect(26, 208, 226, 20),
-                       darkText, 13, true);
+    Label2 = ControlMaker::placed(ControlMaker::label(Canvas1, "Label2", QStringLiteral("Create Album"),
+                                                      ControlMaker::headingText, darkText, true),
+                                  QRect(0, 0, 306, 20));
+    Label3 = ControlMaker::placed(ControlMaker::label(Canvas1, "Label3", QStringLiteral("Email Your Client"),
+                                                      ControlMaker::headingText, darkText, true),
+                                  QRect(26, 208, 226, 20));
     // The tick box spans the label's row, so a click on the label's text toggles it.
     QzRadioBox1 = new QzRadioBox(Canvas1);
     QzRadioBox1->setObjectName(QStringLiteral("QzRadioBox1"));
@@ -179,26 +116,39 @@ void CCCreateAlbum::CreateControls() {
     QzRadioBox1->setFocusPolicy(Qt::NoFocus);
 
     TextFieldalbumname =
-        makeField(Canvas1, "TextFieldalbumname", QStringLiteral("Album Name"), QRect(0, 40, 306, 22));
+        ControlMaker::placed(ControlMaker::field(Canvas1, "TextFieldalbumname", QStringLiteral("Album Name"),
+                                                 darkText, fieldBackground),
+                             QRect(0, 40, 306, 22));
     TextFieldclientEmail =
-        makeField(Canvas1, "TextFieldclientEmail", QStringLiteral("Client Email"), QRect(0, 122, 306, 22));
+        ControlMaker::placed(ControlMaker::field(Canvas1, "TextFieldclientEmail",
+                                                 QStringLiteral("Client Email"), darkText, fieldBackground),
+                             QRect(0, 122, 306, 22));
     TextFieldclientName =
-        makeField(Canvas1, "TextFieldclientName", QStringLiteral("Client Name"), QRect(0, 81, 306, 22));
-    TextFieldClientPW =
-        makeField(Canvas1, "TextFieldClientPW", QStringLiteral("Client Password"), QRect(0, 163, 306, 22));
+        ControlMaker::placed(ControlMaker::field(Canvas1, "TextFieldclientName",
+                                                 QStringLiteral("Client Name"), darkText, fieldBackground),
+                             QRect(0, 81, 306, 22));
+    TextFieldClientPW = ControlMaker::placed(ControlMaker::field(Canvas1, "TextFieldClientPW",
+                                                                 QStringLiteral("Client Password"), darkText,
+                                                                 fieldBackground),
+                                             QRect(0, 163, 306, 22));
     TextFieldSubject =
-        makeField(Canvas1, "TextFieldSubject", QStringLiteral("Subject"), QRect(0, 293, 306, 22));
+        ControlMaker::placed(ControlMaker::field(Canvas1, "TextFieldSubject", QStringLiteral("Subject"),
+                                                 darkText, fieldBackground),
+                             QRect(0, 293, 306, 22));
     TextFieldSubject->setText(QStringLiteral("Your album is ready to view!"));
 
-    QzButtonCreateAlbum = makeButton(Canvas1, "QzButtonCreateAlbum", QRect(494, 406, 140, 33), QString(),
-                                     "velboitbutton", paneBackground);
+    QzButtonCreateAlbum =
+        ControlMaker::placed(ControlMaker::pictureButton(Canvas1, "QzButtonCreateAlbum",
+                                                         QStringLiteral("velboitbutton"), paneBackground),
+                             QRect(494, 406, 140, 33));
 
     CanvasETs = new EmailTemplatePicker(*this, Canvas1);
     CanvasETs->setObjectName(QStringLiteral("CanvasETs"));
     CanvasETs->setGeometry(0, 244, 306, 26);
 
-    LabelStatus = makeLabel(Canvas1, "LabelStatus", QStringLiteral("Untitled"), QRect(0, 440, 306, 20),
-                            darkText, 10, false);
+    LabelStatus = ControlMaker::placed(ControlMaker::label(Canvas1, "LabelStatus", QStringLiteral("Untitled"),
+                                                           ControlMaker::smallText, darkText, false),
+                                       QRect(0, 440, 306, 20));
     LabelStatus->hide();
     ProgressBar1 = new QzProgressBar(Canvas1);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));

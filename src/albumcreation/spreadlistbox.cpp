@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 
 #include "app.h"
+#include "controlmaker.h"
 #include "moduleimage.h"
 
 namespace {
@@ -17,7 +18,6 @@ constexpr int thumbnailMargin = 10;
 constexpr int textInset = 6;
 constexpr int nameBaseline = 28;
 constexpr int sizeBaseline = 41;
-constexpr int textPointSize = 11;
 const QColor nameColour(0x66, 0x66, 0x66);
 const QColor sizeColour(0xAA, 0xAA, 0xAA);
 
@@ -41,8 +41,7 @@ public:
         paintThumbnail(*painter, cell, index.data(SpreadListBox::ThumbnailRole).value<QImage>());
         const int textWidth = std::max(0, row.width() - SpreadListBox::thumbnailColumnWidth - textInset);
         const int x = row.left() + SpreadListBox::thumbnailColumnWidth + textInset;
-        QFont font = option.font;
-        font.setPointSize(textPointSize);
+        const QFont font = ControlMaker::textFont(ControlMaker::bodyText);
         painter->setFont(font);
         const QFontMetrics metrics(font);
         painter->setPen(nameColour);

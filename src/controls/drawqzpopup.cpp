@@ -5,6 +5,7 @@
 
 #include "app.h"
 #include "bundlepictures.h"
+#include "controlmaker.h"
 #include "displayscale.h"
 
 namespace {
@@ -32,8 +33,7 @@ void drawQzPopup(const QString& text, QPainter& g, const QImage& arrow, bool dou
     g.setBrush(QColor(0xD6, 0xD6, 0xD6));
     g.drawRoundedRect(QRectF(0, 0, w, h), cornerRadius, cornerRadius);
 
-    QFont font(app.FontStyle());
-    font.setPixelSize(11);
+    const QFont font = ControlMaker::textFont(ControlMaker::bodyText);
     g.setFont(font);
     g.setPen(app.dayModeTextColor);
     const qreal room = w - separatorFromRight - textLeft;

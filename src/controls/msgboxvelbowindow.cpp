@@ -8,6 +8,7 @@
 
 #include "app.h"
 #include "bundlepictures.h"
+#include "controlmaker.h"
 #include "qzbutton.h"
 #include "system.h"
 
@@ -154,10 +155,7 @@ void MsgBoxVelboWindow::CreateControls() {
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setTextInteractionFlags(Qt::NoTextInteraction);
-    QFont font = Label1->font();
-    font.setPixelSize(11);
-    font.setBold(false);
-    Label1->setFont(font);
+    Label1->setFont(ControlMaker::textFont(ControlMaker::bodyText));
     QPalette text = Label1->palette();
     text.setColor(QPalette::WindowText, messageColour);
     Label1->setPalette(text);

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "app.h"
+#include "controlmaker.h"
 #include "displayscale.h"
 #include "textutil.h"
 
@@ -154,9 +155,7 @@ void QzButton::drawTextFace(QImage& picture, const Look& look) const {
     // At scale 2 the caption is not simply twice as large: it shows slightly smaller on screen.
     const int size = doubleResolution() ? (msmall ? 18 : 22) : (msmall ? 11 : 14);
     const int baselineAdjustment = msmall ? -2 : -1;
-    QFont font(App::get().FontStyle());
-    font.setPixelSize(size);
-    font.setBold(false);
+    const QFont font = ControlMaker::textFont(size);
     p.setFont(font);
     p.setPen(look.caption);
     const QFontMetricsF metrics(font);

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "bundlepictures.h"
+#include "controlmaker.h"
 
 namespace {
 constexpr qreal circleSize = 16;
@@ -70,9 +71,7 @@ void QzRadioBox::paintEvent(QPaintEvent*) {
     }
     if (m_caption.isEmpty())
         return;
-    QFont font(QStringLiteral("Helvatica"));
-    font.setPixelSize(11);
-    p.setFont(font);
+    p.setFont(ControlMaker::textFont(ControlMaker::bodyText));
     p.setPen(m_textColor);
     p.drawText(QPointF(captionLeft, (h - circleSize) / 2 + circleSize - 4), m_caption);
 }

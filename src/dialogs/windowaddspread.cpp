@@ -9,6 +9,7 @@
 
 #include "app.h"
 #include "bundlepictures.h"
+#include "controlmaker.h"
 #include "dialogcontrols.h"
 #include "dialogrun.h"
 #include "drawqzpopup.h"
@@ -46,14 +47,20 @@ WindowAddSpread::WindowAddSpread(WindowMain* mainWindow) : QDialog(mainWindow, Q
 }
 
 void WindowAddSpread::CreateControls() {
-    QzButtonEditAlbum =
-        DialogControls::pictureButton(this, QStringLiteral("greyupdate"), QRect(391, 321, 120, 33));
+    QzButtonEditAlbum = ControlMaker::placed(ControlMaker::pictureButton(this, "QzButtonEditAlbum",
+                                                                         QStringLiteral("greyupdate"),
+                                                                         ControlMaker::buttonBackground),
+                                             QRect(391, 321, 120, 33));
     QzButtonCancel =
-        DialogControls::pictureButton(this, QStringLiteral("greycancel"), QRect(250, 321, 120, 33));
-    Label2 =
-        DialogControls::label(this, QStringLiteral("Position"), QRect(90, 88, 114, 21), 11, captionColour);
-    Label6 = DialogControls::label(this, QStringLiteral("Add Spread"), QRect(90, 45, 421, 20), 13,
-                                   headingColour, true);
+        ControlMaker::placed(ControlMaker::pictureButton(this, "QzButtonCancel", QStringLiteral("greycancel"),
+                                                         ControlMaker::buttonBackground),
+                             QRect(250, 321, 120, 33));
+    Label2 = ControlMaker::placed(ControlMaker::label(this, "Label2", QStringLiteral("Position"),
+                                                      ControlMaker::bodyText, captionColour),
+                                  QRect(90, 88, 114, 21));
+    Label6 = ControlMaker::placed(ControlMaker::label(this, "Label6", QStringLiteral("Add Spread"),
+                                                      ControlMaker::headingText, headingColour, true),
+                                  QRect(90, 45, 421, 20));
     CanvasStylePopup = new DialogCanvas(this);
     CanvasStylePopup->setObjectName(QStringLiteral("CanvasStylePopup"));
     CanvasStylePopup->setGeometry(198, 85, 313, 26);
@@ -61,9 +68,10 @@ void WindowAddSpread::CreateControls() {
     CanvasDrop2->setObjectName(QStringLiteral("CanvasDrop2"));
     CanvasDrop2->setGeometry(89, 133, 421, 156);
     // The hint and the drop picture lie on the drop area, centred across it.
-    LabelDropHere1 =
-        DialogControls::label(CanvasDrop2, QStringLiteral("Drag Spread Here"),
-                              QRect(240 - 89, 249 - 133, 119, 20), 13, hintColour, false, Qt::AlignCenter);
+    LabelDropHere1 = ControlMaker::placed(
+        ControlMaker::label(CanvasDrop2, "LabelDropHere1", QStringLiteral("Drag Spread Here"),
+                            ControlMaker::headingText, hintColour, false, Qt::AlignCenter),
+        QRect(240 - 89, 249 - 133, 119, 20));
     CanvasDrop1 = new DialogCanvas(CanvasDrop2);
     CanvasDrop1->setObjectName(QStringLiteral("CanvasDrop1"));
     CanvasDrop1->setGeometry(254 - 89, 153 - 133, 90, 90);

@@ -5,6 +5,7 @@
 
 #include "albumdetailsrequest.h"
 #include "app.h"
+#include "controlmaker.h"
 #include "dialogcontrols.h"
 #include "dialogrun.h"
 #include "qzbutton.h"
@@ -18,30 +19,6 @@ const QColor fieldBackground(0xF2, 0xF2, 0xF2);
 const QColor fieldText(0x33, 0x33, 0x33);
 const QColor captionColour(0xB8, 0xB8, 0xB8);
 const QColor headingColour(0x33, 0x33, 0x33);
-
-QzRectangle* fieldBacking(QWidget* parent, const QRect& frame) {
-    auto* rectangle = new QzRectangle(parent);
-    rectangle->setGeometry(frame);
-    rectangle->setFillColor(fieldBackground);
-    rectangle->setBorderWidth(0);
-    return rectangle;
-}
-
-QzTextField* field(QWidget* parent, const QString& cue, const QRect& frame) {
-    auto* text = new QzTextField(parent);
-    text->setGeometry(frame);
-    text->setPlaceholderText(cue);
-    text->setFrame(false);
-    text->setAttribute(Qt::WA_MacShowFocusRect, false);
-    QFont font = text->font();
-    font.setPointSize(11);
-    text->setFont(font);
-    QPalette colours = text->palette();
-    colours.setColor(QPalette::Base, fieldBackground);
-    colours.setColor(QPalette::Text, fieldText);
-    text->setPalette(colours);
-    return text;
-}
 } // namespace
 
 WindowEditAlbumDetails::WindowEditAlbumDetails(WindowMain* mainWindow)
@@ -55,29 +32,54 @@ WindowEditAlbumDetails::WindowEditAlbumDetails(WindowMain* mainWindow)
 }
 
 void WindowEditAlbumDetails::CreateControls() {
-    Rectangle2 = fieldBacking(this, QRect(205, 135, 306, 30));
-    Rectangle3 = fieldBacking(this, QRect(205, 187, 306, 30));
-    Rectangle4 = fieldBacking(this, QRect(205, 239, 306, 30));
-    Rectangle1 = fieldBacking(this, QRect(205, 83, 306, 30));
+    Rectangle2 = ControlMaker::placed(ControlMaker::box(this, "Rectangle2", fieldBackground),
+                                      QRect(205, 135, 306, 30));
+    Rectangle3 = ControlMaker::placed(ControlMaker::box(this, "Rectangle3", fieldBackground),
+                                      QRect(205, 187, 306, 30));
+    Rectangle4 = ControlMaker::placed(ControlMaker::box(this, "Rectangle4", fieldBackground),
+                                      QRect(205, 239, 306, 30));
+    Rectangle1 =
+        ControlMaker::placed(ControlMaker::box(this, "Rectangle1", fieldBackground), QRect(205, 83, 306, 30));
     // Not a password field: the photographer reads the client's password to pass it on.
-    TextFieldClientPW = field(this, QStringLiteral("Client Password"), QRect(205, 247, 306, 22));
-    TextFieldclientEmail = field(this, QStringLiteral("Client Email"), QRect(205, 195, 306, 22));
-    TextFieldalbumname = field(this, QStringLiteral("Album Name"), QRect(205, 91, 306, 22));
-    QzButtonEditAlbum =
-        DialogControls::pictureButton(this, QStringLiteral("greyupdate"), QRect(391, 291, 120, 33));
+    TextFieldClientPW =
+        ControlMaker::placed(ControlMaker::field(this, "TextFieldClientPW", QStringLiteral("Client Password"),
+                                                 fieldText, fieldBackground),
+                             QRect(205, 247, 306, 22));
+    TextFieldclientEmail =
+        ControlMaker::placed(ControlMaker::field(this, "TextFieldclientEmail", QStringLiteral("Client Email"),
+                                                 fieldText, fieldBackground),
+                             QRect(205, 195, 306, 22));
+    TextFieldalbumname =
+        ControlMaker::placed(ControlMaker::field(this, "TextFieldalbumname", QStringLiteral("Album Name"),
+                                                 fieldText, fieldBackground),
+                             QRect(205, 91, 306, 22));
+    QzButtonEditAlbum = ControlMaker::placed(ControlMaker::pictureButton(this, "QzButtonEditAlbum",
+                                                                         QStringLiteral("greyupdate"),
+                                                                         ControlMaker::buttonBackground),
+                                             QRect(391, 291, 120, 33));
     QzButtonCancel =
-        DialogControls::pictureButton(this, QStringLiteral("greycancel"), QRect(250, 291, 120, 33));
-    Label2 =
-        DialogControls::label(this, QStringLiteral("Album Name"), QRect(90, 88, 114, 21), 11, captionColour);
-    Label3 = DialogControls::label(this, QStringLiteral("Client Name"), QRect(90, 140, 114, 21), 11,
-                                   captionColour);
-    Label4 = DialogControls::label(this, QStringLiteral("Client Email"), QRect(90, 192, 114, 21), 11,
-                                   captionColour);
-    Label5 = DialogControls::label(this, QStringLiteral("Client Password"), QRect(90, 243, 114, 21), 11,
-                                   captionColour);
-    Label6 = DialogControls::label(this, QStringLiteral("Edit Album Details"), QRect(90, 45, 421, 20), 13,
-                                   headingColour, true);
-    TextFieldclientName = field(this, QStringLiteral("Client Name"), QRect(205, 143, 306, 22));
+        ControlMaker::placed(ControlMaker::pictureButton(this, "QzButtonCancel", QStringLiteral("greycancel"),
+                                                         ControlMaker::buttonBackground),
+                             QRect(250, 291, 120, 33));
+    Label2 = ControlMaker::placed(ControlMaker::label(this, "Label2", QStringLiteral("Album Name"),
+                                                      ControlMaker::bodyText, captionColour),
+                                  QRect(90, 88, 114, 21));
+    Label3 = ControlMaker::placed(ControlMaker::label(this, "Label3", QStringLiteral("Client Name"),
+                                                      ControlMaker::bodyText, captionColour),
+                                  QRect(90, 140, 114, 21));
+    Label4 = ControlMaker::placed(ControlMaker::label(this, "Label4", QStringLiteral("Client Email"),
+                                                      ControlMaker::bodyText, captionColour),
+                                  QRect(90, 192, 114, 21));
+    Label5 = ControlMaker::placed(ControlMaker::label(this, "Label5", QStringLiteral("Client Password"),
+                                                      ControlMaker::bodyText, captionColour),
+                                  QRect(90, 243, 114, 21));
+    Label6 = ControlMaker::placed(ControlMaker::label(this, "Label6", QStringLiteral("Edit Album Details"),
+                                                      ControlMaker::headingText, headingColour, true),
+                                  QRect(90, 45, 421, 20));
+    TextFieldclientName =
+        ControlMaker::placed(ControlMaker::field(this, "TextFieldclientName", QStringLiteral("Client Name"),
+                                                 fieldText, fieldBackground),
+                             QRect(205, 143, 306, 22));
     SocketVelboEditAlbumDetails.setYield(false);
 
     setTabOrder(TextFieldalbumname, TextFieldclientName);

@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "app.h"
+#include "controlmaker.h"
 #include "dialogcontrols.h"
 #include "msgboxvelbowindow.h"
 #include "qzbutton.h"
@@ -66,14 +67,20 @@ QString WindowReplaceAllSpreads::commentsDifferentMessage() {
 }
 
 void WindowReplaceAllSpreads::CreateControls() {
-    QzButtonEditAlbum =
-        DialogControls::pictureButton(this, QStringLiteral("greyupdate"), QRect(604, 409, 120, 33));
+    QzButtonEditAlbum = ControlMaker::placed(ControlMaker::pictureButton(this, "QzButtonEditAlbum",
+                                                                         QStringLiteral("greyupdate"),
+                                                                         ControlMaker::buttonBackground),
+                                             QRect(604, 409, 120, 33));
     QzButtonCancel =
-        DialogControls::pictureButton(this, QStringLiteral("greycancel"), QRect(462, 410, 120, 33));
-    Label6 = DialogControls::label(this, QStringLiteral("Replace All Spreads"), QRect(90, 45, 226, 20), 13,
-                                   textColour, true);
-    Label3 =
-        DialogControls::label(this, QStringLiteral("New spreads"), QRect(418, 71, 114, 21), 11, textColour);
+        ControlMaker::placed(ControlMaker::pictureButton(this, "QzButtonCancel", QStringLiteral("greycancel"),
+                                                         ControlMaker::buttonBackground),
+                             QRect(462, 410, 120, 33));
+    Label6 = ControlMaker::placed(ControlMaker::label(this, "Label6", QStringLiteral("Replace All Spreads"),
+                                                      ControlMaker::headingText, textColour, true),
+                                  QRect(90, 45, 226, 20));
+    Label3 = ControlMaker::placed(ControlMaker::label(this, "Label3", QStringLiteral("New spreads"),
+                                                      ControlMaker::bodyText, textColour),
+                                  QRect(418, 71, 114, 21));
     Listbox1 = new ReplaceListBox(this);
     Listbox1->setObjectName(QStringLiteral("Listbox1"));
     Listbox1->setGeometry(listbox1Frame);
@@ -90,10 +97,10 @@ void WindowReplaceAllSpreads::CreateControls() {
     CanvasDrop1 = new DialogCanvas(Listbox1);
     CanvasDrop1->setObjectName(QStringLiteral("CanvasDrop1"));
     CanvasDrop1->setGeometry(526 - listbox1Frame.left(), 198 - listbox1Frame.top(), 90, 90);
-    LabelDropHere1 =
-        DialogControls::label(Listbox1, QStringLiteral("Drag Spreads Here"),
-                              QRect(511 - listbox1Frame.left(), 294 - listbox1Frame.top(), 119, 20),
-                              font().pointSize(), hintColour, false, Qt::AlignCenter);
+    LabelDropHere1 = ControlMaker::placed(
+        ControlMaker::label(Listbox1, "LabelDropHere1", QStringLiteral("Drag Spreads Here"),
+                            ControlMaker::systemText, hintColour, false, Qt::AlignCenter),
+        QRect(511 - listbox1Frame.left(), 294 - listbox1Frame.top(), 119, 20));
     Listboxexisting = new ReplaceListBox(this);
     Listboxexisting->setObjectName(QStringLiteral("Listboxexisting"));
     Listboxexisting->setGeometry(existingFrame);
@@ -108,11 +115,14 @@ void WindowReplaceAllSpreads::CreateControls() {
     QzProgressBar1->BGColorForStupidWindoze = background;
     QzProgressBar1->overRideBackgroundColor = false;
     QzProgressBar1->hide();
-    LabelProgress =
-        DialogControls::label(this, QStringLiteral("Album"), QRect(90, 409, 306, 20), 10, Qt::black);
+    LabelProgress = ControlMaker::placed(ControlMaker::label(this, "LabelProgress", QStringLiteral("Album"),
+                                                             ControlMaker::smallText, Qt::black),
+                                         QRect(90, 409, 306, 20));
     LabelProgress->hide();
-    Label2 = DialogControls::label(this, QStringLiteral("Existing spreads on Velbo"), QRect(90, 71, 307, 21),
-                                   11, textColour);
+    Label2 =
+        ControlMaker::placed(ControlMaker::label(this, "Label2", QStringLiteral("Existing spreads on Velbo"),
+                                                 ControlMaker::bodyText, textColour),
+                             QRect(90, 71, 307, 21));
 
     connect(QzButtonEditAlbum, &QzButton::action, this, &WindowReplaceAllSpreads::QzButtonEditAlbum_action);
     connect(QzButtonCancel, &QzButton::action, this, &WindowReplaceAllSpreads::QzButtonCancel_action);

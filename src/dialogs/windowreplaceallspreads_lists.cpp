@@ -7,6 +7,7 @@
 
 #include "app.h"
 #include "bundlepictures.h"
+#include "controlmaker.h"
 #include "coopthread.h"
 #include "dialogcontrols.h"
 #include "filetypes1.h"
@@ -24,7 +25,6 @@ constexpr int thumbnailMargin = 10;
 constexpr int textIndent = 6;
 constexpr int nameBaseline = 28;
 constexpr int sizeBaseline = 41;
-constexpr int textPointSize = 11;
 
 /// Keeps one list's selection and top row on the other's: a row selected in either is selected in
 /// both, so each new file stands beside the spread it replaces.
@@ -175,8 +175,7 @@ bool WindowReplaceAllSpreads::paintCellText(ReplaceListBox* list, QPainter& g, i
                                             const QRect& cell, int x) {
     if (column != 1)
         return true;
-    QFont font = list->font();
-    font.setPointSize(textPointSize);
+    const QFont font = ControlMaker::textFont(ControlMaker::bodyText);
     g.setFont(font);
     const QFontMetrics metrics(font);
     const int left = cell.left() + x + textIndent;

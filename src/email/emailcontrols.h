@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QString>
 
+#include "controlmaker.h"
+
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -11,8 +13,8 @@ class QzRectangle;
 class QzTextArea;
 class QzTextField;
 
-/// The look that the e-mail window and the template editor share, and the makers of their
-/// controls. Every text control shows plain text only.
+/// The look that the e-mail window and the template editor share: their controls as the control
+/// maker makes them, in these colours. Every text control shows plain text only.
 namespace EmailControls {
 inline const QColor windowBackground{0xEA, 0xEA, 0xEA};
 inline const QColor fieldBackground{0xF2, 0xF2, 0xF2};
@@ -25,8 +27,8 @@ void makeSheetWindow(QWidget* window, const QString& title);
 QzRectangle* makeBox(QWidget* window, const char* name);
 QzTextField* makeField(QWidget* window, const char* name, const QString& cue);
 QzTextArea* makeBodyArea(QWidget* window, const char* name);
-QLabel* makeLabel(QWidget* window, const char* name, const QString& text, int points = 11, bool bold = false,
-                  const QColor& colour = labelText);
+QLabel* makeLabel(QWidget* window, const char* name, const QString& text, int pixels = ControlMaker::bodyText,
+                  bool bold = false, const QColor& colour = labelText);
 /// A picture button; the double-resolution picture is picture + "x2" unless given.
 QzButton* makeButton(QWidget* window, const char* name, const QString& picture, const QColor& background,
                      const QString& picturex2 = QString());

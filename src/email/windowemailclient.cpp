@@ -81,7 +81,8 @@ void WindowEmailClient::CreateControls() {
     m_locks.add(Label7, QRect(91, 192, 67, 21), L | T);
     TextFieldSubject = makeField(this, "TextFieldSubject", QStringLiteral("Subject"));
     m_locks.add(TextFieldSubject, QRect(166, 195, 344, 22), L | T | R);
-    Label2 = makeLabel(this, "Label2", QStringLiteral("Email Your Client"), 13, true, fieldText);
+    Label2 = makeLabel(this, "Label2", QStringLiteral("Email Your Client"), ControlMaker::headingText, true,
+                       fieldText);
     m_locks.add(Label2, QRect(90, 45, 226, 20), L | T | R);
     CanvasETs = new EmailTemplatePicker(*this, this);
     m_locks.add(CanvasETs, QRect(280, 39, 230, 26), L | T | R);

@@ -10,6 +10,7 @@
 #include <QTextCursor>
 
 #include "app.h"
+#include "controlmaker.h"
 #include "emailcontrols.h"
 #include "emailtemplatehost.h"
 #include "msgboxvelbowindow.h"
@@ -136,7 +137,8 @@ void WindowEmailTemplates::CreateControls() {
     m_locks.add(Label7, QRect(379, 193, 114, 21), T | L);
     TextFieldSubject = makeField(this, "TextFieldSubject", QStringLiteral("Subject"));
     m_locks.add(TextFieldSubject, QRect(482, 196, 328, 22), T | L);
-    Label2 = makeLabel(this, "Label2", QStringLiteral("Email Templates"), 13, true, fieldText);
+    Label2 = makeLabel(this, "Label2", QStringLiteral("Email Templates"), ControlMaker::headingText, true,
+                       fieldText);
     m_locks.add(Label2, QRect(90, 45, 226, 20), T | R);
 
     Listbox1 = new QListWidget(this);
@@ -148,15 +150,17 @@ void WindowEmailTemplates::CreateControls() {
     Listbox1->setDragEnabled(false);
     Listbox1->setUniformItemSizes(true);
     Listbox1->setItemDelegate(new TemplateRowDelegate(Listbox1));
+    Listbox1->setFont(ControlMaker::textFont(ControlMaker::systemText));
     Listbox1->setAutoFillBackground(true);
     QPalette listColours = Listbox1->palette();
     listColours.setColor(QPalette::Base, fieldBackground);
     Listbox1->setPalette(listColours);
     m_locks.add(Listbox1, QRect(90, 84, 266, 340), T | L | B);
 
-    Label8 = makeLabel(
-        this, "Label8",
-        QStringLiteral("Tags: <<FIRST_NAME>> <<CLIENT_EMAIL>> <<CLIENT_PASSWORD>> <<LOGIN_LINK>>"), 10);
+    Label8 =
+        makeLabel(this, "Label8",
+                  QStringLiteral("Tags: <<FIRST_NAME>> <<CLIENT_EMAIL>> <<CLIENT_PASSWORD>> <<LOGIN_LINK>>"),
+                  ControlMaker::smallText);
     Label8->setWordWrap(true);
     m_locks.add(Label8, QRect(378, 436, 445, 19), B | L | R);
     // The add icon is the picture named "spreadnavdelete" and the delete icon "spreadnavadd", as

@@ -19,6 +19,7 @@
 #include "app.h"
 #include "bundlepictures.h"
 #include "cccreatealbum.h"
+#include "controlmaker.h"
 #include "displayscale.h"
 #include "globals.h"
 #include "httpcoresocket.h"
@@ -87,37 +88,9 @@ void fill(QWidget* widget, const QColor& colour) {
     setColour(widget, QPalette::Window, colour);
 }
 
-QFont systemFont(const QWidget* widget, int points, bool bold) {
-    QFont font = widget->font();
-    font.setPointSize(points);
-    font.setBold(bold);
-    return font;
-}
-
-/// A single-line label that cannot be selected.
-void setUpLabel(QLabel* label, const QColor& colour, int points, bool bold) {
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setFont(systemFont(label, points, bold));
-    setColour(label, QPalette::WindowText, colour);
-}
-
 /// The left-top corner of a widget in the content area's coordinates.
 QPoint inContent(const QWidget* widget, const QWidget* content) {
     return widget->mapTo(content, QPoint(0, 0));
-}
-
-void setUpPictureButton(QzButton* button, const char* picture, const char* picturex2,
-                        const QColor& background, const QString& help) {
-    // Pictures first, then the settings.
-    button->iconPicture = loadBundlePicture(QLatin1String(picture));
-    button->iconPicturex2 = loadBundlePicture(QLatin1String(picturex2));
-    button->ButtonType = 1;
-    button->setBGColorForStupidWindoze(background);
-    button->sticky = false;
-    button->setState(QString());
-    button->setToolTip(help);
-    button->setFocusPolicy(Qt::NoFocus);
 }
 
 void setUpTab(QzCyborgButton* tab, const char* down, const char* upAndHover, const char* state) {
@@ -219,7 +192,7 @@ void WindowMain::CreateControls(QWidget* content) {
     TextFieldComment->setPlaceholderText(QStringLiteral("Add Comment"));
     TextFieldComment->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     TextFieldComment->setFrame(false);
-    TextFieldComment->setFont(systemFont(TextFieldComment, 11, false));
+    TextFieldComment->setFont(ControlMaker::textFont(ControlMaker::bodyText));
     TextFieldComment->setAttribute(Qt::WA_MacShowFocusRect, false);
     setColour(TextFieldComment, QPalette::Base, commentFieldFill);
     setColour(TextFieldComment, QPalette::Text, darkText);
@@ -228,9 +201,10 @@ void WindowMain::CreateControls(QWidget* content) {
     place(Rectangle4, "Rectangle4", QRect(0, 0, 1038, 60), leftTopRight, Shown::Yes);
     fill(Rectangle4, topBarColour);
 
-    QzButtonReplaceSpread3 = new QzButton(Rectangle4);
-    setUpPictureButton(QzButtonReplaceSpread3, "velbologo", "velbologox2", topBarColour,
-                       QStringLiteral("View Online"));
+    QzButtonReplaceSpread3 =
+        ControlMaker::pictureButton(Rectangle4, "QzButtonReplaceSpread3", QStringLiteral("velbologo"),
+                                    topBarColour, QStringLiteral("velbologox2"));
+    QzButtonReplaceSpread3->setToolTip(QStringLiteral("View Online"));
     place(QzButtonReplaceSpread3, "QzButtonReplaceSpread3", QRect(833, 15, 185, 30), topRight, Shown::Yes);
 
     QzButtonAlbums1 = new QzCyborgButton(Rectangle4);
@@ -246,9 +220,10 @@ void WindowMain::CreateControls(QWidget* content) {
     fill(Rectangle1, QColor(0xFF, 0xCC, 0x00));
     Rectangle1_Open();
 
-    LabelUser = new QLabel(QStringLiteral("Not Logged In"), Rectangle1);
+    LabelUser = ControlMaker::label(Rectangle1, "LabelUser", QStringLiteral("Not Logged In"),
+                                    ControlMaker::smallText, darkText, false);
     place(LabelUser, "LabelUser", QRect(7, 61, 362, 20), leftTop, Shown::Yes);
-    setUpLabel(LabelUser, darkText, 10, false);
+
     LabelUser->installEventFilter(canvasEvents);
 
     CanvasPreview = new QWidget(content);
@@ -267,9 +242,9 @@ void WindowMain::CreateControls(QWidget* content) {
     QzProgressBar1->overRideBackgroundColor = false;
     QzProgressBar1->setValue(0);
 
-    LabelProgress = new QLabel(QStringLiteral("Album"), content);
+    LabelProgress = ControlMaker::label(content, "LabelProgress", QStringLiteral("Album"),
+                                        ControlMaker::smallText, Qt::black, false);
     place(LabelProgress, "LabelProgress", QRect(59, 449, 733, 20), leftRightBottom, Shown::No);
-    setUpLabel(LabelProgress, Qt::black, 10, false);
 
     CanvasTools = new QWidget(content);
     place(CanvasTools, "CanvasTools", QRect(129, 81, 592, 47), leftTop, Shown::No);
@@ -279,35 +254,40 @@ void WindowMain::CreateControls(QWidget* content) {
     CanvasStylePopup->setToolTip(QStringLiteral("Select Album..."));
     CanvasStylePopup->installEventFilter(canvasEvents);
 
-    QzButtonEmailClient = new QzButton(CanvasTools);
-    setUpPictureButton(QzButtonEmailClient, "albumnavemail", "albumnavemail", windowBackground,
-                       QStringLiteral("Email your client with album details"));
+    QzButtonEmailClient =
+        ControlMaker::pictureButton(CanvasTools, "QzButtonEmailClient", QStringLiteral("albumnavemail"),
+                                    windowBackground, QStringLiteral("albumnavemail"));
+    QzButtonEmailClient->setToolTip(QStringLiteral("Email your client with album details"));
     place(QzButtonEmailClient, "QzButtonEmailClient", QRect(534, 95, 24, 21), topRight, Shown::Yes);
 
-    QzButtonEditAlbum = new QzButton(CanvasTools);
-    setUpPictureButton(QzButtonEditAlbum, "albumnavedit", "albumnavedit", windowBackground,
-                       QStringLiteral("Edit album details"));
+    QzButtonEditAlbum =
+        ControlMaker::pictureButton(CanvasTools, "QzButtonEditAlbum", QStringLiteral("albumnavedit"),
+                                    windowBackground, QStringLiteral("albumnavedit"));
+    QzButtonEditAlbum->setToolTip(QStringLiteral("Edit album details"));
     place(QzButtonEditAlbum, "QzButtonEditAlbum", QRect(502, 95, 24, 21), topRight, Shown::Yes);
 
-    QzButtonDeleteAlbum = new QzButton(CanvasTools);
-    setUpPictureButton(QzButtonDeleteAlbum, "albumnavdelete", "albumnavdeletex2", windowBackground,
-                       QStringLiteral("Delete current album"));
+    QzButtonDeleteAlbum =
+        ControlMaker::pictureButton(CanvasTools, "QzButtonDeleteAlbum", QStringLiteral("albumnavdelete"),
+                                    windowBackground, QStringLiteral("albumnavdeletex2"));
+    QzButtonDeleteAlbum->setToolTip(QStringLiteral("Delete current album"));
     place(QzButtonDeleteAlbum, "QzButtonDeleteAlbum", QRect(566, 95, 24, 21), topRight, Shown::Yes);
 
     // The two spread buttons' art is named the other way round.
-    QzButtonDeleteSpread = new QzButton(content);
-    setUpPictureButton(QzButtonDeleteSpread, "spreadnavadd", "spreadnavaddx2", windowBackground,
-                       QStringLiteral("Delete current spread from album"));
+    QzButtonDeleteSpread =
+        ControlMaker::pictureButton(content, "QzButtonDeleteSpread", QStringLiteral("spreadnavadd"),
+                                    windowBackground, QStringLiteral("spreadnavaddx2"));
+    QzButtonDeleteSpread->setToolTip(QStringLiteral("Delete current spread from album"));
     place(QzButtonDeleteSpread, "QzButtonDeleteSpread", QRect(14, 554, 12, 12), leftBottom, Shown::Yes);
 
-    QzButtonAddSpread = new QzButton(content);
-    setUpPictureButton(QzButtonAddSpread, "spreadnavdelete", "spreadnavdeletex2", windowBackground,
-                       QStringLiteral("Add spread to album"));
+    QzButtonAddSpread =
+        ControlMaker::pictureButton(content, "QzButtonAddSpread", QStringLiteral("spreadnavdelete"),
+                                    windowBackground, QStringLiteral("spreadnavdeletex2"));
+    QzButtonAddSpread->setToolTip(QStringLiteral("Add spread to album"));
     place(QzButtonAddSpread, "QzButtonAddSpread", QRect(14, 527, 12, 12), leftBottom, Shown::Yes);
 
-    QzButton2 = new QzButton(content);
-    setUpPictureButton(QzButton2, "greysend", "greysendx2", sendBackground,
-                       QStringLiteral("Send a comment to your client"));
+    QzButton2 = ControlMaker::pictureButton(content, "QzButton2", QStringLiteral("greysend"), sendBackground,
+                                            QStringLiteral("greysendx2"));
+    QzButton2->setToolTip(QStringLiteral("Send a comment to your client"));
     place(QzButton2, "QzButton2", QRect(934, 448, 88, 33), rightBottom, Shown::No);
 
     QzRadioBox1 = new QzRadioBox(content);
@@ -318,9 +298,9 @@ void WindowMain::CreateControls(QWidget* content) {
     QzRadioBox1->setTextColor(QColor(0x99, 0x99, 0x99));
     QzRadioBox1->setToolTip(QStringLiteral("Approve current album"));
 
-    Label2 = new QLabel(QStringLiteral("Feedback"), content);
+    Label2 = ControlMaker::label(content, "Label2", QStringLiteral("Feedback"), ControlMaker::headingText,
+                                 darkText, true);
     place(Label2, "Label2", QRect(792, 95, 122, 20), topRight, Shown::No);
-    setUpLabel(Label2, darkText, 13, true);
 
     HTMLViewer1 = new QTextBrowser(content);
     place(HTMLViewer1, "HTMLViewer1", QRect(792, 120, 230, 313), topRightBottom, Shown::No);
@@ -353,9 +333,10 @@ void WindowMain::CreateControls(QWidget* content) {
     ImageBrowser1->setFocusPolicy(Qt::StrongFocus);
     ImageBrowser1_Open();
 
-    QzButtonreplaceall = new QzButton(content);
-    setUpPictureButton(QzButtonreplaceall, "spreadnavreplaceall", "spreadnavreplaceallx2", windowBackground,
-                       QStringLiteral("Replace all spreads in current album"));
+    QzButtonreplaceall =
+        ControlMaker::pictureButton(content, "QzButtonreplaceall", QStringLiteral("spreadnavreplaceall"),
+                                    windowBackground, QStringLiteral("spreadnavreplaceallx2"));
+    QzButtonreplaceall->setToolTip(QStringLiteral("Replace all spreads in current album"));
     place(QzButtonreplaceall, "QzButtonreplaceall", QRect(14, 499, 12, 12), leftBottom, Shown::Yes);
 
     Canvas1 = new QWidget(content);

@@ -12,6 +12,7 @@
 #include "app.h"
 #include "bundlepictures.h"
 #include "commentpage.h"
+#include "controlmaker.h"
 #include "drawqzpopup.h"
 #include "imagebrowser.h"
 #include "moduleimage.h"
@@ -35,9 +36,7 @@ constexpr int badgeAbove = 9;
 
 /// A message in the preview's text style, centred; its baseline at the middle less half its height.
 void drawMessage(QPainter& g, const QString& message) {
-    QFont font = g.font();
-    font.setPointSize(13);
-    font.setBold(true);
+    const QFont font = ControlMaker::textFont(ControlMaker::headingText, true);
     g.setFont(font);
     g.setPen(messageColour);
     const QFontMetricsF metrics(font, g.device());

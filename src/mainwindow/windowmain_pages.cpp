@@ -7,6 +7,7 @@
 #include "app.h"
 #include "bundlepictures.h"
 #include "cccreatealbum.h"
+#include "controlmaker.h"
 #include "qzcyborgbutton.h"
 #include "system.h"
 #include "weblink.h"
@@ -88,9 +89,7 @@ void WindowMain::Canvas1_Paint(QPainter& g) {
     if (!scene.isNull())
         g.drawImage(QPointF((w - sceneWidth) / 2, sceneTop), scene);
 
-    QFont font = g.font();
-    font.setPointSize(13);
-    font.setBold(true);
+    const QFont font = ControlMaker::textFont(ControlMaker::headingText, true);
     g.setFont(font);
     g.setPen(placardText);
     const QString text = QStringLiteral(u"Say there, Pardner - yer Velbo account is lookin\u2019 a little "

@@ -11,6 +11,7 @@
 
 #include "app.h"
 #include "bundlepictures.h"
+#include "controlmaker.h"
 #include "formclient.h"
 #include "globals.h"
 #include "passwordreset.h"
@@ -30,58 +31,18 @@ const QColor fieldText(0x33, 0x33, 0x33);
 const QColor forgotText(0xB8, 0xB8, 0xB8);
 const QColor cancelBackground(0xC0, 0xC0, 0xC0);
 
-void setTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
-    QPalette colours = widget->palette();
-    colours.setColor(role, colour);
-    widget->setPalette(colours);
-}
-
-QFont systemFont(const QWidget* widget, int points, bool bold = false) {
-    QFont font = widget->font();
-    font.setPointSize(points);
-    font.setBold(bold);
-    return font;
-}
-
-QzRectangle* makeBox(QWidget* parent, const char* name, const QRect& geometry) {
-    auto* box = new QzRectangle(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(geometry);
-    box->setFillColor(boxFill);
-    box->setBorderWidth(0);
-    return box;
-}
-
-// The field sits inside its box; its place is given in window coordinates.
+/// The field sits inside its box; its place is given in window coordinates.
 QzTextField* makeField(QzRectangle* box, const char* name, const QRect& windowGeometry, const QString& cue) {
-    auto* field = new QzTextField(box);
-    field->setObjectName(QLatin1String(name));
+    auto* field = ControlMaker::field(box, name, cue, fieldText, boxFill);
     field->setGeometry(windowGeometry.translated(-box->pos()));
-    field->setPlaceholderText(cue);
-    field->setFont(systemFont(field, 11));
-    field->setFrame(false);
-    field->setAttribute(Qt::WA_MacShowFocusRect, false);
-    field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QPalette colours = field->palette();
-    colours.setColor(QPalette::Text, fieldText);
-    colours.setColor(QPalette::Base, boxFill);
-    field->setPalette(colours);
     return field;
 }
 
 QzButton* makeButton(QWidget* parent, const char* name, const QRect& geometry, const QString& caption,
                      const char* picture, const QColor& background) {
-    auto* button = new QzButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    button->ButtonType = 1;
+    auto* button = ControlMaker::placed(
+        ControlMaker::pictureButton(parent, name, QLatin1String(picture), background), geometry);
     button->setCaption(caption);
-    button->iconPicture = loadBundlePicture(QLatin1String(picture));
-    button->iconPicturex2 = loadBundlePicture(QLatin1String(picture) + QStringLiteral("x2"));
-    button->setBGColorForStupidWindoze(background);
-    button->sticky = false;
-    button->setState(QString());
-    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
@@ -99,7 +60,7 @@ WindowSettings::WindowSettings(WindowMain* mainWindow) : QDialog(mainWindow), mw
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(windowWidth, windowHeight);
     setAutoFillBackground(true);
-    setTextColour(this, QPalette::Window, windowBackground);
+    ControlMaker::setColour(this, QPalette::Window, windowBackground);
     CreateControls();
 }
 
@@ -110,9 +71,11 @@ void WindowSettings::CreateControls() {
     FirstTabOrder->setObjectName(QStringLiteral("FirstTabOrder"));
     FirstTabOrder->setGeometry(520, 317, 80, 22);
 
-    Rectangle6 = makeBox(this, "Rectangle6", QRect(147, 83, 306, 33));
+    Rectangle6 =
+        ControlMaker::placed(ControlMaker::box(this, "Rectangle6", boxFill), QRect(147, 83, 306, 33));
     TextField1 = makeField(Rectangle6, "TextField1", QRect(150, 93, 303, 23), QStringLiteral("Email"));
-    Rectangle5 = makeBox(this, "Rectangle5", QRect(147, 141, 306, 33));
+    Rectangle5 =
+        ControlMaker::placed(ControlMaker::box(this, "Rectangle5", boxFill), QRect(147, 141, 306, 33));
     TextField2 = makeField(Rectangle5, "TextField2", QRect(150, 151, 198, 23), QStringLiteral("Password"));
     TextField2->setEchoMode(QLineEdit::Password);
 
@@ -121,29 +84,15 @@ void WindowSettings::CreateControls() {
     QzButtonCancel = makeButton(this, "QzButtonCancel", QRect(191, 208, 120, 33), QStringLiteral("Cancel"),
                                 "greycancel", cancelBackground);
 
-    Label2 = new QLabel(QStringLiteral("Velbo Account Details"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(147, 45, 306, 20);
-    Label2->setTextFormat(Qt::PlainText);
-    Label2->setFont(systemFont(Label2, 13, true));
+    Label2 = ControlMaker::placed(ControlMaker::label(this, "Label2", QStringLiteral("Velbo Account Details"),
+                                                      ControlMaker::headingText, fieldText, true),
+                                  QRect(147, 45, 306, 20));
     Label2->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    setTextColour(Label2, QPalette::WindowText, fieldText);
 
-    Label3 = new QLabel(QStringLiteral("Forgot Password?"), this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setGeometry(347, 173, 106, 20);
-    Label3->setTextFormat(Qt::PlainText);
-    Label3->setFont(systemFont(Label3, 10));
-    Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setTextColour(Label3, QPalette::WindowText, forgotText);
-    // Wide and high enough for the whole text in the font at hand, its right edge kept in line
-    // with the boxes above.
-    const QSize whole = Label3->sizeHint();
-    if (whole.width() > Label3->width() || whole.height() > Label3->height()) {
-        const int width = std::max(Label3->width(), whole.width());
-        const int height = std::max(Label3->height(), whole.height());
-        Label3->setGeometry(Label3->geometry().right() + 1 - width, Label3->y(), width, height);
-    }
+    Label3 = ControlMaker::placed(ControlMaker::label(this, "Label3", QStringLiteral("Forgot Password?"),
+                                                      ControlMaker::smallText, forgotText, false,
+                                                      Qt::AlignRight | Qt::AlignVCenter),
+                                  QRect(347, 173, 106, 20));
 
     ProgressWheel1 = new QProgressBar(this);
     ProgressWheel1->setObjectName(QStringLiteral("ProgressWheel1"));

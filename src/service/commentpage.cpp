@@ -3,80 +3,54 @@
 #include <QLocale>
 
 #include "app.h"
+#include "controlmaker.h"
 #include "textutil.h"
 
 namespace {
 constexpr qint64 weekSeconds = 604800;
 const QString lineEnd = QStringLiteral("\n");
 
-/// The page's style sheet; its lines end with a carriage return, as the view expects.
-QString styleSheet() {
-    const QStringList lines = {
-        QStringLiteral("@import url(https://fonts.googleapis.com/css?family=Open+Sans);"),
-        QString(),
-        QStringLiteral(".Row"),
-        QStringLiteral("{"),
-        QStringLiteral("    display: table;"),
-        QStringLiteral("    width: 100%; /*Optional*/"),
-        QStringLiteral("    table-layout: fixed; /*Optional*/"),
-        QStringLiteral("    border-spacing: 3px; /*Optional*/"),
-        QStringLiteral("}"),
-        QString(),
-        QStringLiteral(".timestamp{"),
-        QStringLiteral("  display: table-cell;"),
-        QStringLiteral("  vertical-align: middle;"),
-        QStringLiteral("  text-align: center;"),
-        QStringLiteral("font: 8px Open Sans;"),
-        QStringLiteral("font-color: #7F7F7F;"),
-        QStringLiteral("}"),
-        QString(),
-        QStringLiteral(".StyleCommentArea {"),
-        QStringLiteral("    font: 10px Open Sans;"),
-        QStringLiteral("    letter-spacing: .5px;"),
-        QStringLiteral("    padding: 0 5px;"),
-        QStringLiteral("    margin-top: 10px;    "),
-        QStringLiteral("}"),
-        QString(),
-        QStringLiteral(".bubbledLeft,.bubbledRight {"),
-        QStringLiteral("    margin-top: 10px;"),
-        QStringLiteral("    padding: 5px 9px;"),
-        QStringLiteral("    max-width: 65%;"),
-        QStringLiteral("    clear: both;"),
-        QStringLiteral("    position: relative;"),
-        QStringLiteral("}"),
-        QString(),
-        QStringLiteral(".bubbledLeft{"),
-        QStringLiteral("    display: table-cell;"),
-        QStringLiteral("    width: 65%;"),
-        QStringLiteral("    margin-right: auto;"),
-        QStringLiteral("    -webkit-border-radius: 5px;"),
-        QStringLiteral("    -moz-border-radius: 5px;"),
-        QStringLiteral("    -o-border-radius: 5px;"),
-        QStringLiteral("    -ms-border-radius: 5px;"),
-        QStringLiteral("    border-radius: 5px;"),
-        QStringLiteral("    background-color: #666666;"),
-        QStringLiteral("    color: #eaeaea;"),
-        QStringLiteral("}"),
-        QString(),
-        QStringLiteral(".bubbledRight{"),
-        QStringLiteral("    display: table-cell;"),
-        QStringLiteral("    width: 65%;"),
-        QStringLiteral("    margin-left: auto;"),
-        QStringLiteral("    text-align: right;"),
-        QStringLiteral("    -webkit-border-radius: 5px;"),
-        QStringLiteral("    -moz-border-radius: 5px;"),
-        QStringLiteral("    -o-border-radius: 5px;"),
-        QStringLiteral("    -ms-border-radius: 5px;"),
-        QStringLiteral("    border-radius: 5px;"),
-        QStringLiteral("    background-color: #999999;"),
-        QStringLiteral("    color: #eaeaea;"),
-        QStringLiteral("}"),
-        QString(),
-    };
-    QString sheet;
-    for (const QString& line : lines)
-        sheet += line + QLatin1Char('\r');
-    return sheet;
+// The page is laid out by the pane's light text view, which knows tables but not CSS table cells,
+// floats or web fonts: each comment is a one-row table of a bubble cell and a stamp cell. Nothing
+// on the page names anything outside it.
+const QString clientBubble = QStringLiteral("#666666");
+const QString photographerBubble = QStringLiteral("#999999");
+const QString bubbleText = QStringLiteral("#eaeaea");
+const QString stampText = QStringLiteral("#7f7f7f");
+constexpr int bubbleShare = 65;
+constexpr int commentPixels = 10;
+constexpr int stampPixels = 8;
+
+QString bodyStyle(const QColor& background) {
+    return QStringLiteral("margin:0px; font-family:'%1'; font-size:%2px; background-color:#%3")
+        .arg(ControlMaker::textFamily)
+        .arg(commentPixels)
+        .arg(App::get6digitHexColor(background));
+}
+
+QString bubbleCell(const QString& colour, const QString& align, const QString& text) {
+    return QStringLiteral("<td width='%1%' bgcolor='%2' align='%3' valign='middle' "
+                          "style='color:%4; padding:5px 9px;'>")
+               .arg(bubbleShare)
+               .arg(colour, align, bubbleText) +
+           text + QStringLiteral("</td>");
+}
+
+QString stampCell(const QString& stamp) {
+    return QStringLiteral("<td align='center' valign='middle' style='color:%1; font-size:%2px;'>")
+               .arg(stampText)
+               .arg(stampPixels) +
+           stamp + QStringLiteral("</td>");
+}
+
+/// One comment: the client's bubble on the left with its stamp to the right of it, the
+/// photographer's on the right with its stamp to the left.
+QStringList commentRow(bool fromPhotographer, const QString& text, const QString& stamp) {
+    const QString row = fromPhotographer
+                            ? stampCell(stamp) + bubbleCell(photographerBubble, QStringLiteral("right"), text)
+                            : bubbleCell(clientBubble, QStringLiteral("left"), text) + stampCell(stamp);
+    return {QStringLiteral("<table width='100%' cellspacing='3' cellpadding='0' style='margin-top:7px;'>"),
+            QStringLiteral("<tr>") + row + QStringLiteral("</tr>"), QStringLiteral("</table>")};
 }
 
 void appendLines(QString& page, const QStringList& lines) {
@@ -117,10 +91,7 @@ QString commentStamp(const comment& entry, const QDateTime& now) {
 QString commentPageHtml(const QList<CommentPtr>& comments, std::optional<int> spreadNumber,
                         const QColor& background, const QDateTime& now) {
     QString page =
-        QStringLiteral("<HTML><HEAD ><STYLE>") + styleSheet() + QStringLiteral("</STYLE></HEAD>") + lineEnd;
-    page += QStringLiteral("<BODY oncontextmenu='return false' style='margin:0px;background-color:#") +
-            App::get6digitHexColor(background) + QStringLiteral("'>") + lineEnd;
-    page += QStringLiteral("<div class='StyleCommentArea' >") + lineEnd;
+        QStringLiteral("<HTML><BODY style=\"") + bodyStyle(background) + QStringLiteral("\">") + lineEnd;
     for (const CommentPtr& entry : comments) {
         if (!entry)
             continue;
@@ -130,28 +101,18 @@ QString commentPageHtml(const QList<CommentPtr>& comments, std::optional<int> sp
         text.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
         text.replace(QLatin1Char('\r'), QLatin1String("<br>"));
         text.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-        if (equalsIgnoreCase(entry->author, QStringLiteral("P"))) {
-            appendLines(page, {QStringLiteral("<div class='row'>"), QStringLiteral("<div class='timestamp'>"),
-                               stamp, QStringLiteral("</div>"), QStringLiteral("<div class='bubbledRight'>"),
-                               text, QStringLiteral("</div>"), QStringLiteral("</div>")});
-        } else {
-            appendLines(page,
-                        {QStringLiteral("<div class='row'>"), QStringLiteral("<div class='bubbledLeft'>"),
-                         text, QStringLiteral("</div>"), QStringLiteral("<div class='timestamp'>"), stamp,
-                         QStringLiteral("</div>"), QStringLiteral("</div>")});
-        }
+        appendLines(page, commentRow(equalsIgnoreCase(entry->author, QStringLiteral("P")), text, stamp));
     }
     if (comments.isEmpty() && spreadNumber) {
-        page += QStringLiteral("<p style='font-size:8pt; letter-spacing: normal;color:#888; text-align: "
-                               "center;'>No comments for spread ") +
+        page += QStringLiteral(
+                    "<p align='center' style='font-size:8px; color:#888888;'>No comments for spread ") +
                 QString::number(*spreadNumber) + QStringLiteral("</p>");
     }
-    page += QStringLiteral("</div></BODY></HTML>");
+    page += QStringLiteral("</BODY></HTML>");
     return page;
 }
 
 QString emptyCommentPageHtml(const QColor& background) {
-    return QStringLiteral("<HTML><HEAD ><STYLE></STYLE></HEAD>") + lineEnd +
-           QStringLiteral("<BODY style='margin:0px;background-color:#") + App::get6digitHexColor(background) +
-           QStringLiteral("'>") + lineEnd + QStringLiteral("</BODY></HTML>");
+    return QStringLiteral("<HTML><BODY style=\"") + bodyStyle(background) + QStringLiteral("\">") + lineEnd +
+           QStringLiteral("</BODY></HTML>");
 }

@@ -10,6 +10,7 @@
 #include "app.h"
 #include "aside.h"
 #include "config.h"
+#include "controlmaker.h"
 #include "downloadclient.h"
 #include "jpegcodec.h"
 
@@ -17,6 +18,8 @@ namespace {
 constexpr int placeholderDefaultWidth = 2048;
 constexpr int placeholderDefaultHeight = 1024;
 constexpr int placeholderTextSize = 80;
+/// The share of the picture's width its text may take.
+constexpr double placeholderTextRoom = 0.9;
 const QColor placeholderTextColour(0x66, 0x66, 0x66);
 
 /// Whether the bytes are a whole JPEG: the decoder tolerates a premature end, so the end-of-image
@@ -87,11 +90,11 @@ QImage spreadPlaceholder(qint64 expectedWidth, qint64 expectedHeight) {
         return spreadPlaceholder(0, 0);
     image.fill(placeholderBackground());
     QPainter painter(&image);
-    QFont font = painter.font();
-    font.setPixelSize(placeholderTextSize);
+    const QString text = QStringLiteral("Spread Not Found");
+    // A narrow record's picture takes a smaller text rather than cutting it at both ends.
+    const QFont font = ControlMaker::fittedFont(text, placeholderTextSize, width * placeholderTextRoom);
     painter.setFont(font);
     painter.setPen(placeholderTextColour);
-    const QString text = QStringLiteral("Spread Not Found");
     const QFontMetricsF metrics(font);
     const double left = (width - metrics.horizontalAdvance(text)) / 2.0;
     const double baseline = (height - metrics.height()) / 2.0;

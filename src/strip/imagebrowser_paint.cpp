@@ -3,6 +3,7 @@
 
 #include "app.h"
 #include "bundlepictures.h"
+#include "controlmaker.h"
 #include "imagebrowser.h"
 #include "moduleimage.h"
 
@@ -22,12 +23,6 @@ constexpr int overflowLift = 4;
 
 QColor brandColour() {
     return App::exists() ? App::get().brandColor : QColor(0xFF, 0xCC, 0x00);
-}
-
-QFont fontOfPixels(int pixels) {
-    QFont font;
-    font.setPixelSize(pixels);
-    return font;
 }
 
 QSize sizeInPoints(const QImage& image) {
@@ -88,7 +83,7 @@ bool ImageBrowser::paintCell(QPainter& painter, QzCell& cell, int visiblePositio
             return false;
         const int bx = thumb.x() + thumb.width() - badgeWidth - 5;
         const QString count = QString::number(comments);
-        painter.setFont(fontOfPixels(badgeTextPixels));
+        painter.setFont(ControlMaker::textFont(badgeTextPixels));
         const int dx = int((badgeWidth - painter.fontMetrics().horizontalAdvance(count)) / 2.0);
         painter.drawImage(QRect(bx, gh - 14 - lift, badgeWidth, badgeHeight), badge);
         painter.setPen(QColor::fromRgba(badgeTextColour));
@@ -96,7 +91,7 @@ bool ImageBrowser::paintCell(QPainter& painter, QzCell& cell, int visiblePositio
     }
 
     const QString label = QStringLiteral("Spread ") + QString::number(cell.cellIndex + 1);
-    painter.setFont(fontOfPixels(labelPixels));
+    painter.setFont(ControlMaker::textFont(labelPixels));
     const QFontMetrics metrics = painter.fontMetrics();
     const QString shown = metrics.elidedText(label, Qt::ElideRight, layout.cell.width());
     const int dx = std::max(0, int((layout.cell.width() - metrics.horizontalAdvance(shown)) / 2.0));

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 
 #include "app.h"
-#include "bundlepictures.h"
+#include "controlmaker.h"
 #include "qzbutton.h"
 #include "softwareupdate.h"
 #include "system.h"
@@ -20,42 +20,21 @@ const QColor linkText(0x00, 0xFF, 0x00);
 constexpr int linkTop = 172;
 constexpr const char* launchInstallerLink = "Launch Installer";
 
-void setTextColour(QWidget* widget, const QColor& colour) {
-    QPalette colours = widget->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    widget->setPalette(colours);
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QRect& geometry, const QString& text, int points,
+QLabel* makeLabel(QWidget* parent, const char* name, const QRect& geometry, const QString& text, int pixels,
                   const QColor& colour, bool multiLine, bool bold = false) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = ControlMaker::placed(
+        ControlMaker::label(parent, name, text, pixels, colour, bold,
+                            Qt::AlignLeft | (multiLine ? Qt::AlignTop : Qt::AlignVCenter)),
+        geometry);
     label->setWordWrap(multiLine);
-    label->setAlignment(Qt::AlignLeft | (multiLine ? Qt::AlignTop : Qt::AlignVCenter));
-    if (points > 0) {
-        // The window is laid out in points of 1/72 inch as logical pixels; so are its text sizes.
-        QFont font = label->font();
-        font.setPixelSize(points);
-        font.setBold(bold);
-        label->setFont(font);
-    }
-    setTextColour(label, colour);
     return label;
 }
 
 QzButton* makeButton(QWidget* parent, const char* name, const QRect& geometry, const char* picture,
                      const char* picturex2) {
-    auto* button = new QzButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    button->ButtonType = 1;
-    button->iconPicture = loadBundlePicture(QLatin1String(picture));
-    button->iconPicturex2 = loadBundlePicture(QLatin1String(picturex2));
-    button->setBGColorForStupidWindoze(windowBackground);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
+    return ControlMaker::placed(ControlMaker::pictureButton(parent, name, QLatin1String(picture),
+                                                            windowBackground, QLatin1String(picturex2)),
+                                geometry);
 }
 } // namespace
 
@@ -79,18 +58,19 @@ void WindowUpdate::CreateControls() {
         this, "Label1", QRect(90, 70, 420, 40),
         QStringLiteral("We are phoning home to the mothership, even crazy alien technology is slowed "
                        "down you earthling's \"broadband\"."),
-        11, bodyText, true);
-    Label2 = makeLabel(this, "Label2", QRect(219, linkTop, 410, 28), QStringLiteral(" "), 0, linkText, false);
+        ControlMaker::bodyText, bodyText, true);
+    Label2 = makeLabel(this, "Label2", QRect(219, linkTop, 410, 28), QStringLiteral(" "),
+                       ControlMaker::systemText, linkText, false);
     Label2->installEventFilter(this);
     QzButtonOk = makeButton(this, "QzButtonOk", QRect(390, 200, 120, 33), "greylaunch", "greylaunch");
     QzButtonCancel =
         makeButton(this, "QzButtonCancel", QRect(248, 200, 120, 33), "greycancel", "greycancelx2");
-    Label3 = makeLabel(this, "Label3", QRect(90, 203, 168, 30), QStringLiteral("You're running ver: "), 10,
-                       QColor(0, 0, 0), false);
+    Label3 = makeLabel(this, "Label3", QRect(90, 203, 168, 30), QStringLiteral("You're running ver: "),
+                       ControlMaker::smallText, QColor(0, 0, 0), false);
     QzButtonOk1 =
         makeButton(this, "QzButtonOk1", QRect(270, 117, 66, 61), "launchinstaller1", "launchinstaller1");
-    LabelTitle = makeLabel(this, "LabelTitle", QRect(90, 45, 420, 20), QStringLiteral("Title"), 13, bodyText,
-                           true, true);
+    LabelTitle = makeLabel(this, "LabelTitle", QRect(90, 45, 420, 20), QStringLiteral("Title"),
+                           ControlMaker::headingText, bodyText, true, true);
     QzButtonOkNoUpdate =
         makeButton(this, "QzButtonOkNoUpdate", QRect(391, 200, 120, 33), "greyok", "greyokx2");
     QzButtonOkNoUpdate->hide();

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "bundlepictures.h"
+#include "controlmaker.h"
 #include "controlsfixture.h"
 #include "drawqzpopup.h"
 #include "msgboxvelbowindow.h"
@@ -333,9 +334,7 @@ TEST_F(Screens, Popups) {
     const QImage shown = grabbed(&surface);
     const QColor face(0xD6, 0xD6, 0xD6);
     const QColor edge(0xF2, 0xF2, 0xF2);
-    QFont font(app.FontStyle());
-    font.setPixelSize(11);
-    const QFontMetricsF metrics(font);
+    const QFontMetricsF metrics(ControlMaker::textFont(ControlMaker::bodyText));
     const QImage arrow = drawnOver(
         QSize(13, 10), face, loadBundlePicture(QStringLiteral("dropdownlight"), scale()), QRectF(2, 2, 9, 6));
     for (PopupCanvas* popup : {shorter, longer}) {

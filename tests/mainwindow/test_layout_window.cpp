@@ -15,6 +15,7 @@
 
 #include "bundlepictures.h"
 #include "cccreatealbum.h"
+#include "controlmaker.h"
 #include "endpoints.h"
 #include "imagebrowser.h"
 #include "opendialog.h"
@@ -450,10 +451,7 @@ TEST_F(WindowLayout, ThePreviewSaysWhyItShowsNoSpread) {
                 }
         return right < left ? 0 : right - left + 1;
     };
-    QFont font = window->CanvasPreview->font();
-    font.setPointSize(13);
-    font.setBold(true);
-    const QFontMetrics metrics(font);
+    const QFontMetrics metrics(ControlMaker::textFont(ControlMaker::headingText, true));
     EXPECT_EQ(messageWidth(), 0) << "no album, nothing drawn";
     window->currentAlbum = window->userAlbums[0];
     EXPECT_NEAR(messageWidth(), metrics.horizontalAdvance("Spread Not Found"), 8);

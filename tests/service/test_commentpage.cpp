@@ -1,6 +1,11 @@
 // The comment thread page: its structure, its stamps, and that service text cannot inject markup.
 #include <QLocale>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -51,36 +56,88 @@ TEST(CommentStamp, ByAge) {
     EXPECT_EQ(commentStamp(*makeComment("C", "x"), now), "Just Now");
 }
 
+/// One comment as the text view lays it out: the cells of its one-row table, left to right.
+struct LaidOutRow {
+    QStringList texts;
+    QList<QColor> backgrounds;
+    QList<QColor> foregrounds;
+};
+
+QList<LaidOutRow> laidOutRows(const QString& page) {
+    QTextDocument document;
+    document.setHtml(page);
+    QList<LaidOutRow> rows;
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table)
+            continue;
+        EXPECT_EQ(table->rows(), 1);
+        LaidOutRow row;
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(0, column);
+            QTextCursor cursor = cell.firstCursorPosition();
+            cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            row.texts << cursor.selection().toPlainText();
+            row.backgrounds << cell.format().background().color();
+            row.foregrounds << cell.firstCursorPosition().charFormat().foreground().color();
+        }
+        rows << row;
+    }
+    return rows;
+}
+
 TEST(CommentPage, PhotographerOnTheRightClientOnTheLeft) {
     const QString page = commentPageHtml({makeComment("P", "mine"), makeComment("p", "also mine"),
                                           makeComment("C", "theirs"), makeComment("", "nobody's")},
                                          3, background, now);
-    EXPECT_TRUE(page.startsWith("<HTML><HEAD ><STYLE>@import url(https://"));
-    EXPECT_TRUE(page.contains("/css?family=Open+Sans);\r\r.Row\r{\r    display: table;\r"));
-    EXPECT_TRUE(
-        page.contains("}\r\r</STYLE></HEAD>\n<BODY oncontextmenu='return false' "
-                      "style='margin:0px;background-color:#F2F2F2'>\n<div class='StyleCommentArea' >\n"));
-    EXPECT_TRUE(page.contains("<div class='row'>\n<div class='timestamp'>\nJust Now\n</div>\n"
-                              "<div class='bubbledRight'>\nmine\n</div>\n</div>\n"));
-    EXPECT_TRUE(page.contains("<div class='bubbledRight'>\nalso mine\n"));
-    EXPECT_TRUE(page.contains("<div class='row'>\n<div class='bubbledLeft'>\ntheirs\n</div>\n"
-                              "<div class='timestamp'>\nJust Now\n</div>\n</div>\n"));
-    EXPECT_TRUE(page.contains("<div class='bubbledLeft'>\nnobody's\n"));
-    EXPECT_LT(page.indexOf("mine"), page.indexOf("theirs")) << "list order";
+    const QList<LaidOutRow> rows = laidOutRows(page);
+    ASSERT_EQ(rows.size(), 4) << "one row for each comment, in list order";
+    const QColor client(0x66, 0x66, 0x66);
+    const QColor photographer(0x99, 0x99, 0x99);
+    const QColor bubbleText(0xEA, 0xEA, 0xEA);
+    struct Case {
+        const char* text;
+        bool onTheRight;
+    };
+    const Case cases[] = {{"mine", true}, {"also mine", true}, {"theirs", false}, {"nobody's", false}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(cases[i].text);
+        const LaidOutRow& row = rows[i];
+        ASSERT_EQ(row.texts.size(), 2) << "a bubble and its stamp";
+        const int bubble = cases[i].onTheRight ? 1 : 0;
+        const int stamp = 1 - bubble;
+        EXPECT_EQ(row.texts[bubble], cases[i].text);
+        EXPECT_EQ(row.texts[stamp], "Just Now") << "the stamp beside its message";
+        EXPECT_EQ(row.backgrounds[bubble], cases[i].onTheRight ? photographer : client);
+        EXPECT_EQ(row.foregrounds[bubble], bubbleText);
+    }
     EXPECT_FALSE(page.contains("No comments for spread")) << "the note is only for an empty list";
-    EXPECT_TRUE(page.endsWith("</div>\n</div></BODY></HTML>"));
+}
+
+TEST(CommentPage, ThePageNamesNothingOutsideItself) {
+    const QString page = commentPageHtml({makeComment("C", "see http://example.com"), makeComment("P", "ok")},
+                                         1, background, now);
+    for (const char* outside : {"@import", "url(", "<link", "<script", "src=", "href="})
+        EXPECT_FALSE(page.contains(QLatin1String(outside), Qt::CaseInsensitive)) << outside;
+    EXPECT_TRUE(page.contains("see http://example.com")) << "a written address stays text";
+}
+
+TEST(CommentPage, LineBreaksOfEveryKindAreKept) {
+    const QString page = commentPageHtml({makeComment("C", "one\r\ntwo\rthree\nfour")}, 1, background, now);
+    const QList<LaidOutRow> rows = laidOutRows(page);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].texts[0], "one\ntwo\nthree\nfour");
 }
 
 TEST(CommentPage, TheEmptyListNoteNamesTheSpread) {
-    EXPECT_TRUE(
-        commentPageHtml({}, 3, background, now)
-            .endsWith(
-                "<div class='StyleCommentArea' >\n<p style='font-size:8pt; letter-spacing: "
-                "normal;color:#888; text-align: center;'>No comments for spread 3</p></div></BODY></HTML>"));
-    EXPECT_TRUE(commentPageHtml({}, 0, background, now).contains("No comments for spread 0</p>"));
-    EXPECT_TRUE(commentPageHtml({}, std::nullopt, background, now)
-                    .endsWith("<div class='StyleCommentArea' >\n</div></BODY></HTML>"))
-        << "no album, no note";
+    const auto plain = [](const QString& page) {
+        QTextDocument document;
+        document.setHtml(page);
+        return document.toPlainText().trimmed();
+    };
+    EXPECT_EQ(plain(commentPageHtml({}, 3, background, now)), "No comments for spread 3");
+    EXPECT_EQ(plain(commentPageHtml({}, 0, background, now)), "No comments for spread 0");
+    EXPECT_EQ(plain(commentPageHtml({}, std::nullopt, background, now)), "") << "no album, no note";
 }
 
 TEST(CommentPage, ServiceTextIsEscapedAndShowsAsWritten) {
@@ -97,8 +154,12 @@ TEST(CommentPage, ServiceTextIsEscapedAndShowsAsWritten) {
 }
 
 TEST(CommentPage, EmptyPageHasTheBackground) {
-    EXPECT_EQ(emptyCommentPageHtml(background),
-              "<HTML><HEAD ><STYLE></STYLE></HEAD>\n<BODY "
-              "style='margin:0px;background-color:#F2F2F2'>\n</BODY></HTML>");
+    for (const QString& page : {emptyCommentPageHtml(background), commentPageHtml({}, 1, background, now)}) {
+        QTextBrowser view;
+        view.resize(230, 100);
+        view.setHtml(page);
+        EXPECT_TRUE(view.toPlainText().trimmed().isEmpty() || page.contains("No comments"));
+        EXPECT_TRUE(page.contains("background-color:#F2F2F2"));
+    }
 }
 } // namespace

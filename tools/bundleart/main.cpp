@@ -22,7 +22,8 @@ const QColor ink(0x33, 0x33, 0x33);
 const QColor windowGrey(0xEA, 0xEA, 0xEA);
 
 QFont uiFont(qreal pixelSize, bool bold) {
-    QFont font(QStringLiteral("helvetica neue"));
+    // The program draws its texts in Liberation Sans, which has the widths the layouts were made for.
+    QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(qRound(pixelSize));
     font.setBold(bold);
     return font;

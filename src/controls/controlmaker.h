@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QRect>
+#include <QString>
+
+class QLabel;
+class QWidget;
+class QzButton;
+class QzRectangle;
+class QzTextArea;
+class QzTextField;
+
+/// The one maker of the windows' labels, boxed fields and picture buttons, and the one source of
+/// their text fonts.
+///
+/// The layouts give text sizes for a screen where a point is a pixel, so a size here is a pixel
+/// size on every screen. Texts are drawn in Liberation Sans, whose letters are as wide as those of
+/// the Helvetica the layouts were measured in; the desktop's default sans face is about a tenth
+/// wider and overflows the narrower boxes.
+namespace ControlMaker {
+
+inline const QString textFamily = QStringLiteral("Liberation Sans");
+
+/// The layouts' text sizes, in pixels.
+constexpr int smallText = 10;
+constexpr int bodyText = 11;
+constexpr int headingText = 13;
+/// The desktop's own size, where a layout gives none: 13 on the screen the layouts were drawn on.
+constexpr int systemText = 13;
+
+/// The grey behind the grey picture buttons.
+inline const QColor buttonBackground{0xC0, 0xC0, 0xC0};
+
+/// The text font at a pixel size.
+QFont textFont(int pixels, bool bold = false);
+
+/// The text font at `pixels`, or smaller if that is what it takes for `text` to fit `width`.
+QFont fittedFont(const QString& text, int pixels, qreal width, bool bold = false);
+
+void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour);
+
+/// A transparent, single-line, plain-text label that cannot be selected. Labels never render
+/// markup: many show what the user typed or the service sent.
+QLabel* label(QWidget* parent, const char* name, const QString& text, int pixels, const QColor& colour,
+              bool bold = false, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+
+/// The borderless filled rectangle a field sits on.
+QzRectangle* box(QWidget* parent, const char* name, const QColor& fill);
+
+/// A frameless single-line field in the body text size, its base the colour of its box.
+QzTextField* field(QWidget* parent, const char* name, const QString& cue, const QColor& text,
+                   const QColor& base);
+
+/// A frameless multi-line plain-text area in the body text size that wraps at its width.
+QzTextArea* bodyArea(QWidget* parent, const char* name, const QColor& text, const QColor& base);
+
+/// A picture button (type 1) that takes no focus; its double-resolution picture is picture + "x2"
+/// unless given.
+QzButton* pictureButton(QWidget* parent, const char* name, const QString& picture, const QColor& background,
+                        const QString& picturex2 = QString());
+
+/// Gives a made control its place and hands it back.
+template <class Control> Control* placed(Control* control, const QRect& frame) {
+    control->setGeometry(frame);
+    return control;
+}
+
+} // namespace ControlMaker
