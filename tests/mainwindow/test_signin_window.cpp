@@ -63,14 +63,15 @@ TEST_F(WindowSignIn, SignedInAlreadyAsksNothing) {
     EXPECT_EQ(window->LabelUser->text(), QStringLiteral("unchanged"));
 }
 
-TEST_F(WindowSignIn, SilentServiceGivesThePlainAlertWithNothingAfterIt) {
+TEST_F(WindowSignIn, SilentServiceGivesThePlainAlertSayingItDidNotAnswerInTime) {
     // The silence lasts for good, so the short time-out is sure to end it.
     window->testTimeoutSeconds = 1;
     service.setFault(Endpoints::signIn, {LocalService::FaultKind::Silence, 0, 0});
     window->userEmail = LocalService::sampleEmail;
     window->userPass = LocalService::samplePassword;
     EXPECT_FALSE(window->LogIntoVelbo(true));
-    EXPECT_EQ(alerts, QStringList{"Error Updating Velbo: "});
+    EXPECT_EQ(alerts,
+              QStringList{"Error Updating Velbo: Velbo did not answer in time, Please check your Connection"});
     EXPECT_TRUE(messages.isEmpty());
 }
 
