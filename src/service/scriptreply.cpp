@@ -57,7 +57,7 @@ QString scriptFailureText(const ScriptReply& reply) {
     case ScriptReply::Kind::ErrorPage:
         if (!reply.pageTitle.isEmpty())
             return QStringLiteral("Velbo answered with an error page: ") + reply.pageTitle;
-        if (reply.status > 0)
+        if (reply.status >= 400)
             return QStringLiteral("Velbo answered with an error page (status %1)").arg(reply.status);
         return QStringLiteral("Velbo answered with an error page");
     }
