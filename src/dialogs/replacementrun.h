@@ -55,10 +55,10 @@ struct ReplacementOutcome {
     Kind kind = Kind::Done;
     int replaced = 0;
     int added = 0;
-    int failedPosition = 0; ///< the spread number of the failed replacement
-    int deleted = 0;        ///< how many surplus spreads the service deleted
+    int failedPosition = 0;  ///< the spread number of the failed replacement
+    int deleted = 0;         ///< how many surplus spreads the service deleted
     bool renumbered = false; ///< whether the service confirmed the order after the deletion
-    QString failure;        ///< why the deletion failed, in words for the message
+    QString failure;         ///< why the deletion failed, in words for the message
 
     /// The message that says how far the run got; empty when there is nothing to say.
     QString message(int existing, int files) const;

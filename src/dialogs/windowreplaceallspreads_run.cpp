@@ -121,8 +121,8 @@ private:
         QList<qint64> ids;
         for (const SpreadPtr& entry : m_kept)
             ids.append(entry ? entry->id : 0);
-        const RenumberResult renumbered =
-            requestRenumberAlbum(m_album->albumid, ids, m_main->requestTimeout(Endpoints::reindexAlbumTimeout));
+        const RenumberResult renumbered = requestRenumberAlbum(
+            m_album->albumid, ids, m_main->requestTimeout(Endpoints::reindexAlbumTimeout));
         m_outcome.renumbered = renumbered == RenumberResult::Confirmed;
         if (!m_outcome.renumbered && m_outcome.kind == ReplacementOutcome::Kind::Done)
             m_outcome.kind = ReplacementOutcome::Kind::RenumberFailed;

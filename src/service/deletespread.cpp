@@ -23,7 +23,7 @@ std::optional<QString> keepListFor(const QList<qint64>& albumIds, const QList<qi
 }
 
 ScriptReply requestDeleteSpreads(FormClient& client, qint64 albumId, const QString& keepList, qint64 adminId,
-                          int timeoutSeconds) {
+                                 int timeoutSeconds) {
     QString ids = keepList;
     if (ids.endsWith(QLatin1Char(',')))
         ids.chop(1);

@@ -21,4 +21,4 @@ std::optional<QString> keepListFor(const QList<qint64>& albumIds, const QList<qi
 /// dropped. The script's words are not looked at, but a failed request (no reply, a reply cut off,
 /// an error page) leaves the outcome unknown: the caller must read the album again.
 ScriptReply requestDeleteSpreads(FormClient& client, qint64 albumId, const QString& keepList, qint64 adminId,
-                          int timeoutSeconds = Endpoints::deleteSpreadTimeout);
+                                 int timeoutSeconds = Endpoints::deleteSpreadTimeout);

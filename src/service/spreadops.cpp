@@ -99,8 +99,9 @@ RenumberResult requestRenumberAlbum(qint64 albumId, const QList<qint64>& spreadI
     const ScriptReply reply = postScript(client, form, Endpoints::reindexAlbum, timeoutSeconds, std::nullopt);
     // An album without spreads is confirmed by the empty reply, so there is nothing to wait for;
     // a reply cut off is a failure at once.
-    const bool confirmed = (reply.kind == ScriptReply::Kind::Reply || reply.kind == ScriptReply::Kind::NoReply) &&
-                           reply.text == request.expectedReply;
+    const bool confirmed =
+        (reply.kind == ScriptReply::Kind::Reply || reply.kind == ScriptReply::Kind::NoReply) &&
+        reply.text == request.expectedReply;
     if (!confirmed && reply.kind == ScriptReply::Kind::NoReply)
         emptyReplyWait({}, timeoutSeconds, ReplyWaitMode::WithoutInput);
     client.close();

@@ -115,7 +115,8 @@ TEST_F(WindowAlbumLoad, UnreadableSpreadListSaysSoAndEndsAtRest) {
     // Inside the first record: no whole record may be taken from it.
     cut.bytes = 20;
     const Case cases[] = {
-        {{LocalService::FaultKind::ServerError}, "Velbo answered with an error page: 500 Internal Server Error"},
+        {{LocalService::FaultKind::ServerError},
+         "Velbo answered with an error page: 500 Internal Server Error"},
         {{LocalService::FaultKind::Silence}, "We didn't hear back in time, Please check your Connection"},
         {cut, "The reply from Velbo was cut off, Please check your Connection"},
     };

@@ -107,8 +107,9 @@ TEST_F(WindowSignIn, SilentServiceGivesThePlainAlertSayingItDidNotAnswerInTime) 
     window->userEmail = LocalService::sampleEmail;
     window->userPass = LocalService::samplePassword;
     EXPECT_FALSE(window->LogIntoVelbo(true));
-    EXPECT_EQ(alerts,
-              QStringList{"Error Updating Velbo: Velbo did not answer in time, Please check your Connection"});
+    EXPECT_EQ(
+        alerts,
+        QStringList{"Error Updating Velbo: Velbo did not answer in time, Please check your Connection"});
     EXPECT_TRUE(messages.isEmpty());
 }
 
