@@ -13,6 +13,7 @@
 #include "replacelistbox.h"
 #include "replacementrun.h"
 #include "spreadfiles.h"
+#include "spreadops.h"
 #include "windowmain.h"
 #include "windowreplaceallspreads.h"
 
@@ -104,16 +105,27 @@ private:
     void deleteSurplus() {
         if (!mayGoOn())
             return;
-        const bool deleted = requestDeleteSpreads(m_client, m_album->albumid, m_keepList, m_main->userId,
-                                                  m_main->requestTimeout(Endpoints::deleteSpreadTimeout));
-        if (!deleted) {
+        const ScriptReply deletion =
+            requestDeleteSpreads(m_client, m_album->albumid, m_keepList, m_main->userId,
+                                 m_main->requestTimeout(Endpoints::deleteSpreadTimeout));
+        if (deletion.failed()) {
             m_outcome.kind = ReplacementOutcome::Kind::DeletionFailed;
+            m_outcome.failure = scriptFailureText(deletion);
             return;
         }
+        m_outcome.deleted = m_e - m_n;
         if (!mayGoOn())
             return;
         // Exactly the spreads that stay, numbered from 1: the deleted ones are no longer there.
-        m_main->reIndexAlbumOnServer2(m_album, m_kept);
+        // Its failure goes into the run's one closing message.
+        QList<qint64> ids;
+        for (const SpreadPtr& entry : m_kept)
+            ids.append(entry ? entry->id : 0);
+        const RenumberResult renumbered = requestRenumberAlbum(
+            m_album->albumid, ids, m_main->requestTimeout(Endpoints::reindexAlbumTimeout));
+        m_outcome.renumbered = renumbered == RenumberResult::Confirmed;
+        if (!m_outcome.renumbered && m_outcome.kind == ReplacementOutcome::Kind::Done)
+            m_outcome.kind = ReplacementOutcome::Kind::RenumberFailed;
     }
 
     void addExtra() {

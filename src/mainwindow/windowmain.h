@@ -228,6 +228,9 @@ public:
     quint64 albumLoadGeneration = 0;
     /// Counts sign-ins and sign-outs, so a request of an earlier session does not undo them.
     quint64 signInSession = 0;
+    /// The last album list failed: the account has albums the window could not list, so the
+    /// empty-account placard would say something untrue.
+    bool albumListFailed = false;
     /// True while an album approval is being set; the box ignores ticks meanwhile.
     bool approvalSetUnderWay = false;
 
@@ -278,7 +281,8 @@ public:
     bool reloadIfOvertaken(const AlbumPtr& target, quint64 generation);
     /// Asks, then deletes the strip's selected spread from the album, the strip and the service.
     void deleteSpread();
-    /// Sends the delete request for keepList and renumbers the album; false when no reply came.
+    /// Sends the delete request for keepList and renumbers the album. False, said once, when the
+    /// delete or the renumbering failed: what the service holds is then unknown.
     bool deleteSpreadFromServer(const QString& keepList);
     /// Deletes from target all but keepList, then renumbers target as it holds its spreads now.
     bool deleteSpreadFromServer(const AlbumPtr& target, const QString& keepList);

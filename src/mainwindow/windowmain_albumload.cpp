@@ -1,9 +1,11 @@
 // Album load: the spread list, the album-load thread and timer, the spread pictures and the
 // approval read.
 #include <QLabel>
+#include <QTextBrowser>
 
 #include "app.h"
 #include "approval.h"
+#include "commentpage.h"
 #include "events.h"
 #include "httpcoresocket.h"
 #include "imagebrowser.h"
@@ -60,7 +62,11 @@ void WindowMain::loadAlbum() {
         return;
     case SpreadListReply::Kind::Error:
         m_unlistedAlbum = theAlbum;
-        App::get().MsgBoxVelbo(QStringLiteral("Error loading comments."), false, true);
+        // The pane would otherwise keep the comments of the spread shown before, under this album.
+        HTMLViewer1->setHtml(emptyCommentPageHtml(App::get().dayModeControlBackground));
+        App::get().MsgBoxVelbo(QStringLiteral("Error loading the spreads of ") + theAlbum->albumname +
+                                   QStringLiteral(": ") + reply.problem,
+                               false, true);
         endEmptyLoad(*this);
         return;
     case SpreadListReply::Kind::Spreads:

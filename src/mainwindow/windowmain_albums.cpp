@@ -107,14 +107,19 @@ bool WindowMain::loadAlbums() {
         return false;
     switch (reply.kind) {
     case AlbumListReply::Kind::Error:
-        // No list says nothing about the albums, so the one on show stays.
-        App::get().MsgBoxVelbo(QStringLiteral("Error loading comments."), false, true);
+        // No list says nothing about the albums, so the one on show stays (a sign-in has emptied
+        // the list before asking). The account has albums we could not list: no placard.
+        albumListFailed = true;
+        Canvas1->hide();
+        App::get().MsgBoxVelbo(QStringLiteral("Error loading the album list: ") + reply.problem, false, true);
         return false;
     case AlbumListReply::Kind::NoAlbums:
+        albumListFailed = false;
         userAlbums.clear();
         showEmptyAccountPlacard(*this);
         break;
     case AlbumListReply::Kind::Albums:
+        albumListFailed = false;
         Canvas1->hide();
         userAlbums = reply.albums;
         break;
@@ -277,7 +282,7 @@ void WindowMain::QzRadioBox1_valuedChanged() {
 
 void WindowMain::ShowMainPageStuff(bool show) {
     // An account without albums has no album page to show: the placard stands in for it.
-    const bool placard = show && userAlbums.isEmpty();
+    const bool placard = show && userAlbums.isEmpty() && !albumListFailed;
     const bool albumPage = show && !placard;
     if (placard)
         showEmptyAccountPlacard(*this);

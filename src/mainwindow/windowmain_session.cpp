@@ -1,14 +1,41 @@
 // Sign-in and sign-out of the photographer.
 #include <QLabel>
+#include <QTextBrowser>
 
 #include "app.h"
+#include "commentpage.h"
 #include "dialogrun.h"
 #include "imagebrowser.h"
 #include "preferences.h"
 #include "progresswheel.h"
+#include "qzradiobox.h"
 #include "signin.h"
 #include "system.h"
 #include "windowmain.h"
+
+namespace {
+/// Takes everything of the account signed in before off the window before the new one sends its
+/// first request: nothing of it may be shown to, or sent for, the next account.
+void forgetPreviousAccount(WindowMain& window) {
+    window.userAlbums.clear();
+    window.currentAlbum.reset();
+    window.currentSpread.reset();
+    window.approvalAlbum.reset();
+    // A load still waiting for its list gives up when it sees a newer load.
+    ++window.albumLoadGeneration;
+    window.SocketVelboGetAlbums.close();
+    window.SocketVelboGetComments.close();
+    window.ThreadLoadAlbum.kill();
+    window.TimerLoadAlbum.setMode(Timer::Mode::Off);
+    window.hideProgress();
+    window.ImageBrowser1->ClearSelection();
+    window.ImageBrowser1->cells.clear();
+    window.ImageBrowser1->drawBuffer();
+    window.CanvasPreview->repaint();
+    window.HTMLViewer1->setHtml(emptyCommentPageHtml(App::get().dayModeControlBackground));
+    window.QzRadioBox1->setState(false);
+}
+} // namespace
 
 bool WindowMain::event(QEvent* event) {
     if (m_deletion.postpone(event))
@@ -32,7 +59,8 @@ bool WindowMain::LogIntoVelbo(bool showErrors) {
         return false;
     case SignInReply::Kind::Error:
         if (showErrors)
-            plainAlert(QStringLiteral("Error Updating Velbo: ") + reply.reply);
+            plainAlert(QStringLiteral("Error Updating Velbo: ") +
+                       (reply.problem.isEmpty() ? reply.reply : reply.problem));
         isLoggedInUser = false;
         return false;
     case SignInReply::Kind::SignedIn:
@@ -50,8 +78,7 @@ bool WindowMain::LogIntoVelbo(bool showErrors) {
 
 void WindowMain::LoadUser() {
     const auto waiting = m_deletion.hold();
-    currentAlbum.reset();
-    currentSpread.reset();
+    forgetPreviousAccount(*this);
     const quint64 session = signInSession;
     // Both requests wait with events running, and a sign-out meanwhile must stay a sign-out.
     loadAlbums();
@@ -96,6 +123,7 @@ void WindowMain::Logoff() {
     userPass.clear();
 
     userAlbums.clear();
+    albumListFailed = false;
     currentAlbum.reset();
     currentSpread.reset();
     CanvasPreview->repaint();

@@ -419,17 +419,19 @@ void WindowMain::deleteSpread() {
     m_spreadDeletionUnderWay = true;
     const auto done = qScopeGuard([this] { m_spreadDeletionUnderWay = false; });
     const quint64 generation = albumLoadGeneration;
-    const SpreadPtr removed = target->spreads.takeAt(n);
+    target->spreads.removeAt(n);
     const bool deleted = deleteSpreadFromServer(target, *keepList);
     if (deleted)
         reIndexAlbum(target);
-    // A load started while the request waited owns the album's list and the strip now: putting the
-    // spread back would show it twice, and cell n is no longer the one asked about.
+    // A load started while the request waited owns the album's list and the strip now, and shows
+    // what the service holds; cell n is no longer the one asked about.
     if (reloadIfOvertaken(target, generation))
         return;
     if (!deleted) {
-        // The service may still hold the spread, so the album keeps it too; the strip never lost it.
-        target->spreads.insert(std::min<qsizetype>(n, target->spreads.size()), removed);
+        // Whether the spread, or the order of the others, changed on the service is not known:
+        // only the service's own list may be shown now.
+        if (target == currentAlbum)
+            loadAlbum();
         return;
     }
     // Another album may have been picked while the request waited; its strip is not ours to touch.
@@ -457,11 +459,14 @@ bool WindowMain::deleteSpreadFromServer(const AlbumPtr& target, const QString& k
         return false;
     // A reload of the album while the request waits replaces its list; the order kept is this one.
     const QList<SpreadPtr> kept = target->spreads;
-    if (!requestDeleteSpreads(SocketVelboDeleteSpread, target->albumid, keepList, userId,
-                              requestTimeout(Endpoints::deleteSpreadTimeout))) {
-        App::get().MsgBoxVelbo(noConnectionMessage, false, true);
+    const ScriptReply reply = requestDeleteSpreads(SocketVelboDeleteSpread, target->albumid, keepList, userId,
+                                                   requestTimeout(Endpoints::deleteSpreadTimeout));
+    // The delete's words mean nothing, but a failed request leaves its outcome unknown; renumbering
+    // then could move a spread that is still there to the end.
+    if (reply.failed()) {
+        App::get().MsgBoxVelbo(scriptFailureText(reply), false, true);
         return false;
     }
-    reIndexAlbumOnServer2(target, kept);
-    return true;
+    // A failed renumbering has said so itself.
+    return reIndexAlbumOnServer2(target, kept);
 }

@@ -45,6 +45,8 @@ void FormClient::setFormData(const Form& form) {
 }
 
 QByteArray FormClient::post(const QString& url, int timeoutSeconds) {
+    m_replyCut = false;
+    m_httpStatus = 0;
     // Copies, so that a nested post that sets other form data cannot change what this one sends.
     const QByteArray body = m_body;
     const QByteArray target = url.toUtf8();
@@ -73,8 +75,14 @@ QByteArray FormClient::post(const QString& url, int timeoutSeconds) {
     wait.letOthersRun = m_yield;
     wait.repaintWindows = true;
     wait.aborted = [this, generation] { return m_closeGeneration != generation; };
-    m_timedOut = transfer.run(wait) == curlsession::Transfer::End::TimedOut;
-    // Whatever arrived counts, also after a timeout or a cut connection: callers judge the text.
+    const curlsession::Transfer::End end = transfer.run(wait);
+    m_timedOut = end == curlsession::Transfer::End::TimedOut;
+    m_httpStatus = transfer.httpStatus();
+    // Part of a body is not the reply: curl says so for a body shorter than its Content-Length
+    // (a partial file) and for a connection lost while reading. Without a Content-Length, the end
+    // of the connection is the end of the body, so only an error or the deadline can cut it.
+    const bool endedWell = end == curlsession::Transfer::End::Completed && transfer.result() == CURLE_OK;
+    m_replyCut = !transfer.body().isEmpty() && !endedWell;
     return transfer.body();
 }
 

@@ -35,6 +35,13 @@ public:
     /// Whether the last post ended because its deadline passed.
     bool timedOut() const { return m_timedOut; }
 
+    /// How the last post's reply ended: whole, or cut off (shorter than its Content-Length, or
+    /// ended by a dropped connection or the deadline part-way). A reply that never began counts
+    /// as whole and empty.
+    bool replyCut() const { return m_replyCut; }
+    /// The HTTP status of the last post's reply; 0 when no status line arrived.
+    long httpStatus() const { return m_httpStatus; }
+
     /// Counts the calls to close(): a caller that saw it change while it posted or waited knows
     /// that its request was abandoned on purpose.
     unsigned closeCount() const { return m_closeGeneration; }
@@ -43,6 +50,8 @@ private:
     QByteArray m_body;
     bool m_yield = true;
     bool m_timedOut = false;
+    bool m_replyCut = false;
+    long m_httpStatus = 0;
     unsigned m_closeGeneration = 0;
 };
 

@@ -101,6 +101,13 @@ std::optional<QList<QStringList>> parseRecords(const QString& reply, const QStri
     static const QString divider = QStringLiteral("<<divider>>");
     if (endMarker.isEmpty() || !reply.contains(endMarker, Qt::CaseInsensitive))
         return std::nullopt;
+    // Text after the last marker is a record that lost its end: the list was cut short. Line
+    // ends there are only the script's last line.
+    const qsizetype lastMarker = reply.lastIndexOf(endMarker, -1, Qt::CaseInsensitive);
+    for (qsizetype i = lastMarker + endMarker.size(); i < reply.size(); ++i) {
+        if (reply[i] != QLatin1Char('\r') && reply[i] != QLatin1Char('\n'))
+            return std::nullopt;
+    }
     QList<QStringList> records;
     const QStringList pieces = reply.split(endMarker, Qt::SkipEmptyParts, Qt::CaseInsensitive);
     for (const QString& piece : pieces) {

@@ -34,6 +34,7 @@ bool startsWithIgnoreCase(const QString& text, const QString& prefix);
 QString sqlDateTime(const QDateTime& when);
 
 /// The service's list replies: records ended by endMarker, fields split by "<<divider>>".
-/// nullopt when the reply holds no end marker at all; records of another field count are skipped.
+/// nullopt when the reply holds no end marker at all, or text other than line ends follows the
+/// last one (a record cut short); records of another field count are skipped.
 std::optional<QList<QStringList>> parseRecords(const QString& reply, const QString& endMarker,
                                                int fieldCount);

@@ -37,9 +37,12 @@ AlbumListReply parseAlbumList(const QString& reply) {
 AlbumListReply requestAlbums(FormClient& client, qint64 adminId, int timeoutSeconds) {
     Form form;
     form.add(QStringLiteral("adminid"), adminId);
-    const QString reply =
-        postToScript(client, form, Endpoints::albums, timeoutSeconds, ReplyWaitMode::EventLoop);
-    return parseAlbumList(reply);
+    const ScriptReply answer =
+        postScript(client, form, Endpoints::albums, timeoutSeconds, ReplyWaitMode::EventLoop);
+    AlbumListReply result = parseAlbumList(answer.text);
+    if (result.kind == AlbumListReply::Kind::Error)
+        result.problem = unrecognisedReplyText(answer);
+    return result;
 }
 
 DeleteAlbumReply parseDeleteAlbumReply(const QString& reply) {

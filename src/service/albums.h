@@ -17,6 +17,7 @@ struct AlbumListReply {
     };
     Kind kind = Kind::Error;
     QList<AlbumPtr> albums; ///< in the reply's order
+    QString problem;        ///< for an Error: why, in words for the message box
 };
 
 /// Reads an album-list reply: records of 6 fields, others skipped without notice.

@@ -22,8 +22,8 @@ std::optional<QString> keepListFor(const QList<qint64>& albumIds, const QList<qi
     return keepListText(kept);
 }
 
-bool requestDeleteSpreads(FormClient& client, qint64 albumId, const QString& keepList, qint64 adminId,
-                          int timeoutSeconds) {
+ScriptReply requestDeleteSpreads(FormClient& client, qint64 albumId, const QString& keepList, qint64 adminId,
+                                 int timeoutSeconds) {
     QString ids = keepList;
     if (ids.endsWith(QLatin1Char(',')))
         ids.chop(1);
@@ -32,8 +32,8 @@ bool requestDeleteSpreads(FormClient& client, qint64 albumId, const QString& kee
     form.add(QStringLiteral("spreadnumber"), ids);
     form.add(QStringLiteral("cleanup"), "true");
     form.add(QStringLiteral("adminid"), adminId);
-    const QString reply =
-        postToScript(client, form, Endpoints::deleteSpread, timeoutSeconds, ReplyWaitMode::EventLoop);
+    const ScriptReply reply =
+        postScript(client, form, Endpoints::deleteSpread, timeoutSeconds, ReplyWaitMode::EventLoop);
     client.close();
-    return !reply.isEmpty();
+    return reply;
 }

@@ -18,6 +18,7 @@ QString keepListText(const QList<qint64>& keptIds);
 std::optional<QString> keepListFor(const QList<qint64>& albumIds, const QList<qint64>& stripIds, int index);
 
 /// Sends the delete request, which names the spreads to keep; one trailing "," of keepList is
-/// dropped. Returns false when no reply came back, so the caller can undo the deletion.
-bool requestDeleteSpreads(FormClient& client, qint64 albumId, const QString& keepList, qint64 adminId,
-                          int timeoutSeconds = Endpoints::deleteSpreadTimeout);
+/// dropped. The script's words are not looked at, but a failed request (no reply, a reply cut off,
+/// an error page) leaves the outcome unknown: the caller must read the album again.
+ScriptReply requestDeleteSpreads(FormClient& client, qint64 albumId, const QString& keepList, qint64 adminId,
+                                 int timeoutSeconds = Endpoints::deleteSpreadTimeout);

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "scriptreply.h"
+
 /// The service's scripts on the maker's web host, with their inactivity timeouts in seconds.
 namespace Endpoints {
 constexpr const char* signIn = "/crm_scripts/velbo/velbogetadminid.php";
@@ -53,7 +55,12 @@ class FormClient;
 enum class ReplyWaitMode;
 
 /// One classic request: the form on client with yield on, a post to the script with the timeout,
-/// then, when `wait` is given, the empty-reply wait of the same length. Returns the reply as text
-/// (decodeServiceText).
+/// then, when `wait` is given and nothing came back, the empty-reply wait of the same length. A
+/// reply cut short is a failed request at once: there is nothing to wait for.
+ScriptReply postScript(FormClient& client, const Form& form, const char* path, int timeoutSeconds,
+                       std::optional<ReplyWaitMode> wait);
+
+/// postScript for the requests that judge the text alone: the reply as text (decodeServiceText),
+/// the empty text when nothing or only part of a reply came back.
 QString postToScript(FormClient& client, const Form& form, const char* path, int timeoutSeconds,
                      std::optional<ReplyWaitMode> wait);

@@ -32,9 +32,30 @@ SignInReply requestSignIn(FormClient& client, const QString& email, const QStrin
     Form form;
     form.add(QStringLiteral("adminemail"), email);
     form.add(QStringLiteral("adminpasscode"), password);
-    const QString reply =
-        postToScript(client, form, Endpoints::signIn, timeoutSeconds, ReplyWaitMode::EventLoop);
-    return parseSignInReply(reply);
+    const ScriptReply answer =
+        postScript(client, form, Endpoints::signIn, timeoutSeconds, ReplyWaitMode::EventLoop);
+    SignInReply result = parseSignInReply(answer.text);
+    if (result.kind == SignInReply::Kind::SignedIn)
+        return result;
+    switch (answer.kind) {
+    case ScriptReply::Kind::Reply:
+        break;
+    case ScriptReply::Kind::NoReply:
+        result.kind = SignInReply::Kind::Error;
+        result.problem = QStringLiteral("Velbo did not answer in time, Please check your Connection");
+        break;
+    case ScriptReply::Kind::CutOff:
+        result.kind = SignInReply::Kind::Error;
+        result.problem = scriptFailureText(answer);
+        break;
+    case ScriptReply::Kind::ErrorPage:
+        // A page in place of the script's answer (an error page, a network's own sign-in page)
+        // means the service itself was not reached; its length says nothing about credentials.
+        result.kind = SignInReply::Kind::Error;
+        result.problem = QStringLiteral("Velbo could not be reached. ") + scriptFailureText(answer);
+        break;
+    }
+    return result;
 }
 
 std::optional<QString> parseUserNameReply(const QString& reply) {

@@ -19,6 +19,9 @@ struct SignInReply {
     qint64 adminId = 0;
     qint64 albumCount = 0;
     QString reply;
+    /// For an Error that was no reply of the script: why, in words for the message box; empty
+    /// when the script's own text stands for itself.
+    QString problem;
 };
 
 /// Reads a sign-in reply. An "AdminId=" reply without the album-count field is an error.

@@ -47,7 +47,10 @@ SpreadListReply parseSpreadList(const QString& reply, qint64 albumId) {
 SpreadListReply requestSpreadList(FormClient& client, qint64 albumId, int timeoutSeconds) {
     Form form;
     form.add(QStringLiteral("albumid"), albumId);
-    const QString reply =
-        postToScript(client, form, Endpoints::spreads, timeoutSeconds, ReplyWaitMode::EventLoop);
-    return parseSpreadList(reply, albumId);
+    const ScriptReply answer =
+        postScript(client, form, Endpoints::spreads, timeoutSeconds, ReplyWaitMode::EventLoop);
+    SpreadListReply result = parseSpreadList(answer.text, albumId);
+    if (result.kind == SpreadListReply::Kind::Error)
+        result.problem = unrecognisedReplyText(answer);
+    return result;
 }

@@ -17,6 +17,7 @@ struct SpreadListReply {
     };
     Kind kind = Kind::Error;
     QList<SpreadPtr> spreads; ///< in the reply's order, each with albumid set
+    QString problem;          ///< for an Error: why, in words for the message box
 };
 
 /// Reads a spread-list reply: records of 5 fields (id, approved, order, width, height), others

@@ -96,10 +96,13 @@ RenumberResult requestRenumberAlbum(qint64 albumId, const QList<qint64>& spreadI
     form.add(QStringLiteral("spreadnumbers"), request.spreadNumbers);
     form.add(QStringLiteral("displayorders"), request.displayOrders);
     FormClient client;
-    const QString reply = postToScript(client, form, Endpoints::reindexAlbum, timeoutSeconds, std::nullopt);
-    // An album without spreads is confirmed by the empty reply, so there is nothing to wait for.
-    const bool confirmed = reply == request.expectedReply;
-    if (!confirmed && reply.isEmpty())
+    const ScriptReply reply = postScript(client, form, Endpoints::reindexAlbum, timeoutSeconds, std::nullopt);
+    // An album without spreads is confirmed by the empty reply, so there is nothing to wait for;
+    // a reply cut off is a failure at once.
+    const bool confirmed =
+        (reply.kind == ScriptReply::Kind::Reply || reply.kind == ScriptReply::Kind::NoReply) &&
+        reply.text == request.expectedReply;
+    if (!confirmed && reply.kind == ScriptReply::Kind::NoReply)
         emptyReplyWait({}, timeoutSeconds, ReplyWaitMode::WithoutInput);
     client.close();
     return confirmed ? RenumberResult::Confirmed : RenumberResult::Failed;

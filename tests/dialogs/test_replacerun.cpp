@@ -352,7 +352,9 @@ TEST_F(ReplaceRun, AFailedDeletionOrAdditionStopsTheRunAndSaysSo) {
     };
     const Case cases[] = {
         {"the deletion gets no answer", 3, 2, Endpoints::deleteSpread, LocalService::FaultKind::Silence,
-         QStringLiteral("All 2 spreads were replaced, but the spreads after them could not be deleted.")},
+         QStringLiteral("All 2 spreads were replaced, but the spreads after them could not be deleted for "
+                        "certain: We didn't hear back in time, Please check your Connection. The album "
+                        "now shows what Velbo holds.")},
         {"an addition fails", 1, 3, Endpoints::addSpread, LocalService::FaultKind::ServerError,
          QStringLiteral("All 1 spreads were replaced, but only 0 of 2 new spreads could be added, so the "
                         "replacement stopped there.")},

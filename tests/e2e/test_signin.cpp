@@ -97,6 +97,7 @@ TEST_F(StartUp, ShownSignInErrorsUseTheirOwnMessages) {
     service.setFault("/crm_scripts/velbo/velbogetadminid.php", {LocalService::FaultKind::ServerError, 0});
     EXPECT_FALSE(window->LogIntoVelbo(true));
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_TRUE(messages[1].startsWith("Error Updating Velbo: <"));
+    EXPECT_EQ(messages[1], "Error Updating Velbo: Velbo could not be reached. Velbo answered with an error "
+                           "page: 500 Internal Server Error");
 }
 } // namespace

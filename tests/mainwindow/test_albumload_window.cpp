@@ -107,11 +107,24 @@ TEST_F(WindowAlbumLoad, UnreadableSpreadListSaysSoAndEndsAtRest) {
     addAndPick("Broken", 2);
     // The silence lasts for good, so the short time-out is sure to end it.
     window->testTimeoutSeconds = 1;
-    for (const auto fault : {LocalService::FaultKind::ServerError, LocalService::FaultKind::Silence}) {
+    struct Case {
+        LocalService::Fault fault;
+        QString why;
+    };
+    LocalService::Fault cut{LocalService::FaultKind::CutAt};
+    // Inside the first record: no whole record may be taken from it.
+    cut.bytes = 20;
+    const Case cases[] = {
+        {{LocalService::FaultKind::ServerError},
+         "Velbo answered with an error page: 500 Internal Server Error"},
+        {{LocalService::FaultKind::Silence}, "We didn't hear back in time, Please check your Connection"},
+        {cut, "The reply from Velbo was cut off, Please check your Connection"},
+    };
+    for (const Case& c : cases) {
         messages.clear();
-        service.setFault(Endpoints::spreads, {fault, 0, 0});
+        service.setFault(Endpoints::spreads, c.fault);
         window->loadAlbum();
-        EXPECT_EQ(messages, QStringList{"Error loading comments."});
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Error loading the spreads of Broken: ") + c.why});
         expectAtRest();
         EXPECT_TRUE(window->currentAlbum->spreads.isEmpty());
     }

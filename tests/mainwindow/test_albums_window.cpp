@@ -53,12 +53,34 @@ TEST_F(WindowAlbums, NoAlbumsShowsThePlacardBelowTheBrandStrip) {
                                                  window->Canvas1->parentWidget()->height() - top));
 }
 
-TEST_F(WindowAlbums, ListErrorSaysSoOnceAndLeavesTheListEmpty) {
-    service.setFault(Endpoints::albums, {LocalService::FaultKind::ServerError, 0, 0});
-    window->loadAlbums();
-    EXPECT_EQ(messages, QStringList{"Error loading comments."});
-    EXPECT_TRUE(window->userAlbums.isEmpty());
-    EXPECT_FALSE(window->Canvas1->isVisible());
+TEST_F(WindowAlbums, ListErrorSaysWhichListAndWhyOnceAndLeavesTheListEmpty) {
+    struct Case {
+        const char* name;
+        LocalService::Fault fault;
+        QString why;
+    };
+    LocalService::Fault cut{LocalService::FaultKind::CutAt};
+    cut.bytes = 30;
+    const Case cases[] = {
+        {"an error page",
+         {LocalService::FaultKind::ServerError},
+         "Velbo answered with an error page: 500 Internal Server Error"},
+        {"a reply cut off", cut, "The reply from Velbo was cut off, Please check your Connection"},
+        {"a dropped connection",
+         {LocalService::FaultKind::Drop},
+         "We didn't hear back in time, Please check your Connection"},
+    };
+    // The dropped connection waits out the empty-reply wait; the short time-out bounds it.
+    window->testTimeoutSeconds = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        service.setFault(Endpoints::albums, c.fault);
+        window->loadAlbums();
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Error loading the album list: ") + c.why});
+        EXPECT_TRUE(window->userAlbums.isEmpty());
+        EXPECT_FALSE(window->Canvas1->isVisible()) << "the account has albums we could not list";
+    }
 }
 
 TEST_F(WindowAlbums, ReloadKeepsTheCurrentAlbumObjectWhileItIsListed) {
@@ -197,10 +219,11 @@ TEST_F(WindowAlbums, CompletedDeletionForgetsTheAlbumWhenTheReloadFails) {
     service.setFault(Endpoints::albums, {LocalService::FaultKind::ServerError, 0, 1});
     service.clearRequests();
     window->deleteAlbum();
-    EXPECT_EQ(
-        messages,
-        (QStringList{QStringLiteral("Are you sure you want to delete the album \"Doomed\" from Velbo?"),
-                     QStringLiteral("Album removed from Velbo"), QStringLiteral("Error loading comments.")}));
+    EXPECT_EQ(messages,
+              (QStringList{QStringLiteral("Are you sure you want to delete the album \"Doomed\" from Velbo?"),
+                           QStringLiteral("Album removed from Velbo"),
+                           QStringLiteral("Error loading the album list: Velbo answered with an error page: "
+                                          "500 Internal Server Error")}));
     ASSERT_EQ(service.requestsTo(Endpoints::albums).size(), 1u);
     EXPECT_EQ(window->userAlbums.size(), listedBefore - 1);
     for (const AlbumPtr& each : window->userAlbums)

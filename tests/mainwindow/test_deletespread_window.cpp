@@ -100,20 +100,65 @@ TEST_F(DeleteSpreadWindow, AnsweringNoChangesNothing) {
     EXPECT_EQ(stripIds(), ids);
 }
 
-TEST_F(DeleteSpreadWindow, AnEmptyReplyRestoresTheSpread) {
+TEST_F(DeleteSpreadWindow, AnUnknownOutcomeShowsWhatTheServiceHoldsAndSaysWhyOnce) {
+    const QString errorPage = QStringLiteral("Velbo answered with an error page: 500 Internal Server Error");
+    struct Case {
+        const char* name;
+        const char* path;
+        LocalService::FaultKind fault;
+        QString message;
+        bool carriedOut; ///< whether the service deleted the spread
+        bool renumbered; ///< whether a renumbering was sent after the delete
+    };
+    const Case cases[] = {
+        {"the delete gets no reply", Endpoints::deleteSpread, LocalService::FaultKind::Silence, noConnection,
+         false, false},
+        {"the delete is carried out but its reply is lost", Endpoints::deleteSpread,
+         LocalService::FaultKind::ActThenSilence, noConnection, true, false},
+        {"the delete gets an error page", Endpoints::deleteSpread, LocalService::FaultKind::ServerError,
+         errorPage, false, false},
+        {"the renumbering gets an error page", Endpoints::reindexAlbum, LocalService::FaultKind::ServerError,
+         QStringLiteral("We were unable to reorder the spreads"), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->ImageBrowser1->cells.clear();
+        const AlbumPtr shown = showAlbum(3);
+        const QList<qint64> ids = albumIds();
+        selectCell(1);
+        service.setFault(c.path, {c.fault});
+        // The silences last for good, so the short time-out is sure to end them.
+        window->testTimeoutSeconds = 1;
+        messages.clear();
+        window->deleteSpread();
+        service.clearFaults();
+        window->testTimeoutSeconds = testsupport::hangSeconds;
+        EXPECT_EQ(messages, (QStringList{question(2), c.message}));
+        EXPECT_EQ(service.requestsTo(Endpoints::reindexAlbum).size(), c.renumbered ? 1u : 0u)
+            << "a delete of unknown outcome is not followed by a renumbering";
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !window->Loading(); }));
+        const QList<qint64> held = serviceIds(shown->albumid);
+        EXPECT_EQ(held, c.carriedOut ? (QList<qint64>{ids[0], ids[2]}) : ids);
+        EXPECT_EQ(stripIds(), held) << "the window shows what the service holds";
+        EXPECT_EQ(albumIds(), held);
+    }
+}
+
+TEST_F(DeleteSpreadWindow, WhenTheRereadFailsTooNoUnverifiedSpreadIsShown) {
     const AlbumPtr shown = showAlbum(3);
-    const QList<qint64> ids = albumIds();
-    selectCell(1);
-    // Silent for good, so only the time-out can end the wait.
-    service.setFault(Endpoints::deleteSpread, {LocalService::FaultKind::Silence, 0});
+    selectCell(0);
+    service.setFault(Endpoints::deleteSpread, {LocalService::FaultKind::ActThenSilence});
+    service.setFault(Endpoints::spreads, {LocalService::FaultKind::ServerError});
     window->testTimeoutSeconds = 1;
     window->deleteSpread();
-    EXPECT_EQ(messages, (QStringList{question(2), noConnection}));
-    EXPECT_EQ(albumIds(), ids);
-    EXPECT_EQ(stripIds(), ids);
-    EXPECT_EQ(window->ImageBrowser1->SelectedCell(), 1);
-    EXPECT_TRUE(service.requestsTo(Endpoints::reindexAlbum).empty());
-    EXPECT_EQ(serviceIds(shown->albumid), ids);
+    EXPECT_EQ(messages,
+              (QStringList{question(1), noConnection,
+                           QStringLiteral("Error loading the spreads of Proofs: Velbo answered with an error "
+                                          "page: 500 Internal Server Error")}));
+    EXPECT_TRUE(window->ImageBrowser1->cells.isEmpty());
+    EXPECT_TRUE(shown->spreads.isEmpty());
+    EXPECT_FALSE(window->currentSpread);
+    EXPECT_FALSE(window->Loading());
 }
 
 TEST_F(DeleteSpreadWindow, OneDeletionAtATime) {

@@ -136,7 +136,8 @@ const ReentryCase reentryCases[] = {
      [](WindowReentrancy& t) { t.window->loadAlbums(); },
      nullptr,
      [](WindowReentrancy& t) {
-         EXPECT_EQ(t.messages, QStringList{"Error loading comments."});
+         EXPECT_EQ(t.messages, QStringList{"Error loading the album list: Velbo answered with an error page: "
+                                           "500 Internal Server Error"});
          EXPECT_EQ(t.window->currentAlbum, t.album(t.threeSpreadsId));
          EXPECT_EQ(t.window->userAlbums.size(), t.service.albumsOf(LocalService::sampleEmail).size());
          EXPECT_EQ(t.window->ImageBrowser1->cells.size(), 3);

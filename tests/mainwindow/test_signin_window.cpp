@@ -1,10 +1,12 @@
 // Sign-in, first name and sign-out on the main window.
 #include <QLabel>
+#include <QTextBrowser>
 
 #include "endpoints.h"
 #include "globals.h"
 #include "imagebrowser.h"
 #include "preferences.h"
+#include "qzradiobox.h"
 #include "windowfixture.h"
 
 namespace {
@@ -35,6 +37,41 @@ TEST_F(WindowSignIn, OpenWithAStoredSignInLoadsTheFirstAlbum) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
+TEST_F(WindowSignIn, ASignInWhoseAlbumListFailsShowsNothingOfTheAccountBefore) {
+    const auto stored = service.albumsOf(LocalService::sampleEmail);
+    service.addCommentTo(service.spreadsOf(stored.front().id).front().id, "C", "a comment of before");
+    storeSignIn(LocalService::sampleEmail, LocalService::samplePassword);
+    window->Open();
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return !window->Loading() && window->HTMLViewer1->toPlainText().contains("a comment of before");
+    }));
+
+    // Signing in again, as the sign-in window does from the user label, and the list fails.
+    window->isLoggedInUser = false;
+    ASSERT_TRUE(signIn());
+    service.clearRequests();
+    service.setFault(Endpoints::albums, {LocalService::FaultKind::ServerError});
+    window->LoadUser();
+    testsupport::runEventsFor(100);
+
+    EXPECT_EQ(messages, QStringList{"Error loading the album list: Velbo answered with an error page: 500 "
+                                    "Internal Server Error"});
+    EXPECT_TRUE(window->userAlbums.isEmpty());
+    EXPECT_FALSE(window->currentAlbum);
+    EXPECT_FALSE(window->currentSpread);
+    EXPECT_TRUE(window->ImageBrowser1->cells.isEmpty());
+    EXPECT_FALSE(window->HTMLViewer1->toPlainText().contains("a comment of before"));
+    EXPECT_FALSE(window->QzRadioBox1->state());
+    EXPECT_FALSE(window->Canvas1->isVisible()) << "sign-in reported albums; the placard would be untrue";
+    for (const char* path : {Endpoints::spreads, Endpoints::comments, Endpoints::approval,
+                             Endpoints::insertComment, Endpoints::approveAlbum})
+        EXPECT_TRUE(service.requestsTo(path).empty()) << path << " names an album of before";
+
+    // After sign-out the placard shows as ever.
+    window->Logoff();
+    EXPECT_TRUE(window->Canvas1->isVisible());
+}
+
 TEST_F(WindowSignIn, OpenWithoutAStoredSignInAsksNothingAndShowsThePlacard) {
     window->Open();
     EXPECT_FALSE(window->isLoggedInUser);
@@ -63,14 +100,16 @@ TEST_F(WindowSignIn, SignedInAlreadyAsksNothing) {
     EXPECT_EQ(window->LabelUser->text(), QStringLiteral("unchanged"));
 }
 
-TEST_F(WindowSignIn, SilentServiceGivesThePlainAlertWithNothingAfterIt) {
+TEST_F(WindowSignIn, SilentServiceGivesThePlainAlertSayingItDidNotAnswerInTime) {
     // The silence lasts for good, so the short time-out is sure to end it.
     window->testTimeoutSeconds = 1;
     service.setFault(Endpoints::signIn, {LocalService::FaultKind::Silence, 0, 0});
     window->userEmail = LocalService::sampleEmail;
     window->userPass = LocalService::samplePassword;
     EXPECT_FALSE(window->LogIntoVelbo(true));
-    EXPECT_EQ(alerts, QStringList{"Error Updating Velbo: "});
+    EXPECT_EQ(
+        alerts,
+        QStringList{"Error Updating Velbo: Velbo did not answer in time, Please check your Connection"});
     EXPECT_TRUE(messages.isEmpty());
 }
 

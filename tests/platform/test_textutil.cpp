@@ -126,8 +126,11 @@ TEST(ParseRecords, SplitsRecordsAndFields) {
         {"empty pieces skipped", "<<end>>a<<divider>>1<<end>><<end>>", 2, Records{{"a", "1"}}},
         {"fields kept untrimmed", " a <<divider>>\r\n1<<end>>", 2, Records{{" a ", "\r\n1"}}},
         {"empty fields kept", "<<divider>><<end>>", 2, Records{{"", ""}}},
-        {"text after the last marker is a piece too", "a<<divider>>1<<end>>b<<divider>>2", 2,
-         Records{{"a", "1"}, {"b", "2"}}},
+        {"a last record without its marker was cut short", "a<<divider>>1<<end>>b<<divider>>2", 2,
+         std::nullopt},
+        {"a cut inside the last marker", "a<<divider>>1<<end>>b<<divider>>2<<en", 2, std::nullopt},
+        {"line ends after the last marker", "a<<divider>>1<<end>>\r\n\n", 2, Records{{"a", "1"}}},
+        {"a blank after the last marker is text", "a<<divider>>1<<end>> ", 2, std::nullopt},
         {"one field per record", "x<<end>>y<<end>>", 1, Records{{"x"}, {"y"}}},
     };
     for (const Case& c : cases)
@@ -136,7 +139,8 @@ TEST(ParseRecords, SplitsRecordsAndFields) {
 
 TEST(ParseRecords, SurvivesHostileInput) {
     const QString invalidUtf8 = QString::fromUtf8(QByteArray("\xff\xfe<<end>>\xc3", 10));
-    EXPECT_EQ(parseRecords(invalidUtf8, kEnd, 1).value_or(Records{}).size(), 2);
+    EXPECT_EQ(parseRecords(invalidUtf8, kEnd, 1), std::nullopt) << "the last record lacks its marker";
+    EXPECT_EQ(parseRecords(invalidUtf8 + "<<end>>", kEnd, 1).value_or(Records{}).size(), 2);
     // An empty marker would be found everywhere; it counts as no marker.
     EXPECT_EQ(parseRecords("a<<divider>>1", QString(), 2), std::nullopt);
     EXPECT_EQ(parseRecords("<<divider>><<end>>", kEnd, 0), Records{});

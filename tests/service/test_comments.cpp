@@ -36,7 +36,7 @@ TEST(CommentsReply, RecordsOfFourFieldsBecomeCommentsInReplyOrder) {
                           record({"8", "2026-03-05 09:08:00", "P"}) +                  // three fields
                           record({"9", "2026-03-05 09:09:00", "C", "extra", "five"}) + // five fields
                           record({"12abc", "not a date", "p", "a <b>bold</b> & \r\nsecond line"}) +
-                          QStringLiteral("-3.7<<divider>><<divider>>C<<divider>>no closing marker");
+                          record({"-3.7", "", "C", "the last one"});
     const CommentFetch fetched = parseCommentsReply(reply);
     ASSERT_TRUE(fetched);
     ASSERT_EQ(fetched->size(), 3);
@@ -57,7 +57,10 @@ TEST(CommentsReply, RecordsOfFourFieldsBecomeCommentsInReplyOrder) {
     const comment& third = *fetched->at(2);
     EXPECT_EQ(third.id, -3);
     EXPECT_FALSE(third.date);
-    EXPECT_EQ(third.commentstr, "no closing marker");
+    EXPECT_EQ(third.commentstr, "the last one");
+
+    // A last record without its marker was cut short: the list as a whole failed.
+    EXPECT_FALSE(parseCommentsReply(reply + QStringLiteral("13<<divider>><<divider>>C<<divider>>cut")));
 }
 
 TEST(CommentPostReply, RepliesMapToResults) {

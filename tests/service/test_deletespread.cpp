@@ -40,7 +40,7 @@ TEST_F(DeleteRequest, SendsTheKeepListWithoutItsLastCommaAndTheServiceKeepsThose
     const long long albumId = addAlbum(4);
     const QList<qint64> ids = spreadIds(albumId);
     const QString keep = keepListFor(ids, ids, 1).value();
-    EXPECT_TRUE(requestDeleteSpreads(client, albumId, keep, adminId, kNoTimeout));
+    EXPECT_FALSE(requestDeleteSpreads(client, albumId, keep, adminId, kNoTimeout).failed());
     const QString sent = QStringLiteral("%1,%2,%3").arg(ids[0]).arg(ids[2]).arg(ids[3]);
     EXPECT_EQ(lastFormTo(Endpoints::deleteSpread), (Fields{{"albumid", std::to_string(albumId)},
                                                            {"spreadnumber", sent.toStdString()},
@@ -64,10 +64,11 @@ TEST_F(DeleteRequest, AnEmptyReplyIsAFailure) {
     service.setFault(Endpoints::deleteSpread, {LocalService::FaultKind::Silence});
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(requestDeleteSpreads(client, albumId, QString::number(ids[0]), adminId, 1));
+    EXPECT_EQ(requestDeleteSpreads(client, albumId, QString::number(ids[0]), adminId, 1).kind,
+              ScriptReply::Kind::NoReply);
     EXPECT_GE(secondsSince(clock), 1.9);
     service.setFault(Endpoints::deleteSpread, {LocalService::FaultKind::Drop});
-    EXPECT_FALSE(requestDeleteSpreads(client, albumId, QString::number(ids[0]), adminId, 1));
+    EXPECT_TRUE(requestDeleteSpreads(client, albumId, QString::number(ids[0]), adminId, 1).failed());
     EXPECT_EQ(spreadIds(albumId), ids);
 }
 } // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+/// What came back from one of the service's scripts, before the script's own reply rules look at
+/// the text. Every classic request is classified here, so that the words for a failed request
+/// come from one place.
+struct ScriptReply {
+    enum class Kind {
+        Reply,     ///< a whole body that is no error page; the script's rules read `text`
+        NoReply,   ///< nothing came back: no connection, a time-out, an empty body
+        CutOff,    ///< the body ended before its end: never to be read as a reply
+        ErrorPage, ///< an HTTP error status, or an HTML page: the script's rules may still know it
+    };
+    Kind kind = Kind::NoReply;
+    /// The body as text; empty for NoReply and CutOff, so that nothing reads half a reply.
+    QString text;
+    long status = 0;   ///< the HTTP status; 0 when none arrived
+    QString pageTitle; ///< the error page's title, plain text; empty when it has none
+
+    bool failed() const { return kind != Kind::Reply; }
+};
+
+/// Classifies a body: status 400 or above, or a body that starts (after blanks) with "<!DOCTYPE"
+/// or "<html" in any letter case, is an error page.
+ScriptReply classifyScriptReply(const QString& body, bool cut, long status);
+
+/// Why a request failed, as one sentence for the message box; never markup. Empty for a Reply.
+QString scriptFailureText(const ScriptReply& reply);
+
+/// The same for a whole reply the script's rules did not recognise: the failure's words for a
+/// failed request, "unreadable" wording otherwise.
+QString unrecognisedReplyText(const ScriptReply& reply);
+
+namespace ServiceMessages {
+/// No reply in time: the program's long-standing words for it.
+inline const QString noReply = QStringLiteral("We didn't hear back in time, Please check your Connection");
+} // namespace ServiceMessages
