@@ -15,6 +15,7 @@
 #include "qzradiobox.h"
 #include "qztextarea.h"
 #include "qztextfield.h"
+#include "sametext.h"
 #include "spreadfile.h"
 #include "spreadlistbox.h"
 #include "system.h"
@@ -103,7 +104,7 @@ CCCreateAlbum::Snapshot CCCreateAlbum::takeSnapshot() const {
 }
 
 void CCCreateAlbum::runCreate() {
-    if (currentEmailTemplate && currentEmailTemplate->name == jokeTemplateName) {
+    if (currentEmailTemplate && sameText(currentEmailTemplate->name, jokeTemplateName)) {
         showMessage(jokeText);
         return;
     }

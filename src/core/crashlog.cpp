@@ -142,8 +142,10 @@ void App::CrashLog(const FailureReport& failure) {
 
     FormClient client;
     client.setFormData(form);
-    // The interface stays frozen while the report goes out: nothing else may run on broken state.
+    // The interface stays frozen while the report goes out: nothing else may run on broken state,
+    // not even a repaint or a call queued by a worker thread.
     client.setYield(false);
+    client.setRepaintWindows(false);
     client.post(Config::serviceUrl() + QLatin1String(crashScript), crashPostTimeoutSeconds);
     quitHandler(0);
 }

@@ -100,8 +100,7 @@ QString Preferences::storedEmailTemplateName(const QString& name) {
 }
 
 void Preferences::DeleteEmailTemplate(const QString& name) {
-    if (name.isEmpty())
-        return;
+    // An empty name is a template too: a damaged file can hold one, and it must be removable.
     for (const char* field : {"name", "subject", "cc", "body"})
         DeleteValue(keyOf(name, field));
 }

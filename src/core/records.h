@@ -43,6 +43,10 @@ public:
     static std::optional<Checked> check(const QByteArray& bytes);
     /// The picture of bytes that check() accepted; on the main thread.
     static SpreadPicture fromChecked(const Checked& checked);
+    /// A picture that shows pixels but reports size: a stand-in whose size is given by something
+    /// else (a placeholder drawn smaller than the spread it stands for). image() and reduced()
+    /// give pixels as they are; callers that draw it scale to size().
+    static SpreadPicture standIn(const QImage& pixels, QSize size);
 
     bool isNull() const { return !m_data; }
     /// The decoded picture (from the cache when it is still there).

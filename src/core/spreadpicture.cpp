@@ -76,6 +76,17 @@ SpreadPicture SpreadPicture::fromChecked(const Checked& checked) {
     return picture;
 }
 
+SpreadPicture SpreadPicture::standIn(const QImage& pixels, QSize size) {
+    if (pixels.isNull())
+        return {};
+    auto data = std::make_shared<Data>();
+    data->pixels = pixels;
+    data->size = size.isEmpty() ? pixels.size() : size;
+    SpreadPicture picture;
+    picture.m_data = std::move(data);
+    return picture;
+}
+
 QImage SpreadPicture::image() const {
     return decoded(1);
 }

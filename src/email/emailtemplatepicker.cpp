@@ -8,7 +8,7 @@
 #include "drawqzpopup.h"
 #include "emailtemplatehost.h"
 #include "preferences.h"
-#include "textutil.h"
+#include "sametext.h"
 #include "windowemailtemplates.h"
 
 namespace {
@@ -51,7 +51,7 @@ bool EmailTemplatePicker::CanvasETs_MouseDown(int, int) {
     const int chosen = popUpMenu(items);
     if (chosen < 0 || chosen >= items.size() || chosen == names.size())
         return false;
-    if (chosen == items.size() - 1 || equalsIgnoreCase(items[chosen], QLatin1String(manageItem))) {
+    if (chosen == items.size() - 1 || sameText(items[chosen], QLatin1String(manageItem))) {
         openEditor();
         return false;
     }

@@ -13,8 +13,8 @@
 #include "qzrectangle.h"
 #include "qztextarea.h"
 #include "qztextfield.h"
+#include "sametext.h"
 #include "system.h"
-#include "textutil.h"
 #include "weblink.h"
 #include "windowmain.h"
 
@@ -137,8 +137,7 @@ void WindowEmailClient::loadEmailTemplate() {
 void WindowEmailClient::QzButtonSendEmail_action() {
     if (m_sending)
         return;
-    if (currentEmailTemplate &&
-        equalsIgnoreCase(currentEmailTemplate->name, QLatin1String(refusedTemplateName))) {
+    if (currentEmailTemplate && sameText(currentEmailTemplate->name, QLatin1String(refusedTemplateName))) {
         App::get().MsgBoxVelbo(QLatin1String(refusedTemplateMessage), false, true);
         return;
     }

@@ -19,7 +19,7 @@
 #include "qzrectangle.h"
 #include "qztextarea.h"
 #include "qztextfield.h"
-#include "textutil.h"
+#include "sametext.h"
 #include "windowemailclient.h"
 
 using namespace EmailControls;
@@ -270,7 +270,7 @@ void WindowEmailTemplates::addET() {
         shown << Listbox1->item(i)->text();
     const auto taken = [&shown](const QString& name) {
         return std::any_of(shown.begin(), shown.end(),
-                           [&name](const QString& s) { return equalsIgnoreCase(s, name); });
+                           [&name](const QString& s) { return sameText(s, name); });
     };
     if (taken(plainName)) {
         for (int j = 1; j <= 100; ++j) {
@@ -301,7 +301,7 @@ std::pair<QString, int> WindowEmailTemplates::nameProblem() const {
                         .arg(rowNumber),
                     int(i)};
         for (qsizetype earlier = 0; earlier < stored.size(); ++earlier) {
-            if (equalsIgnoreCase(stored[earlier], name))
+            if (sameText(stored[earlier], name))
                 return {QStringLiteral("The templates in rows %1 and %2 are both named \"%3\". Please give "
                                        "each template its own name before saving.")
                             .arg(earlier + 1)
@@ -361,11 +361,11 @@ void WindowEmailTemplates::QzButtonDeleteSpread_action() {
         return;
     // Only the entry this row was read from goes: a row added here was never stored, and a rename
     // typed since must not take another stored template with it.
-    if (!m_current->storedName.isEmpty()) {
+    if (m_current->storedName) {
         Preferences& prefs = *App::get().prefs;
-        prefs.DeleteEmailTemplate(m_current->storedName);
+        prefs.DeleteEmailTemplate(*m_current->storedName);
         prefs.save();
-        m_current->storedName.clear();
+        m_current->storedName.reset();
     }
     const int selected = selectedRow();
     if (selected < 0)
@@ -400,9 +400,9 @@ void WindowEmailTemplates::TextAreaBody_SelChange() {
         return;
     const QString candidate = text.mid(open, close + 2 - open);
     for (const QString& tag : hintTags) {
-        if (equalsIgnoreCase(cursor.selectedText(), tag))
+        if (sameText(cursor.selectedText(), tag))
             return;
-        if (equalsIgnoreCase(candidate, tag)) {
+        if (sameText(candidate, tag)) {
             QTextCursor whole(TextAreaBody->document());
             whole.setPosition(int(open));
             whole.setPosition(int(open + tag.size()), QTextCursor::KeepAnchor);

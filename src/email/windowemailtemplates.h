@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QPointer>
@@ -52,7 +53,8 @@ public:
     /// empty for a template added since the editor opened.
     struct Row {
         EmailTemplate record;
-        QString storedName;
+        /// The name the row was read from the store under; none for a row added here.
+        std::optional<QString> storedName;
     };
 
     QStringList etNames;

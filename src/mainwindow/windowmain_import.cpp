@@ -49,7 +49,7 @@ QStringList WindowMain::ImportDialog() {
             result << info.absoluteFilePath();
         } catch (const IOError& error) {
             if (error.errorNumber() > 0)
-                App::get().MsgBoxVelbo(QStringLiteral("IO Exception - LastErrorCode :%1 %2. Error Code: %1")
+                App::get().MsgBoxVelbo(QStringLiteral("IO Exception - LastErrorCode :%1%2. Error Code: %1")
                                            .arg(error.errorNumber())
                                            .arg(QString::fromLocal8Bit(error.what())),
                                        false, true);

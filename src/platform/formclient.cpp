@@ -70,10 +70,11 @@ QByteArray FormClient::post(const QString& url, int timeoutSeconds) {
     curlsession::PassWait wait;
     wait.inactivitySeconds = timeoutSeconds;
     wait.withEvents = m_yield;
-    // Yield off keeps everything else still, as the crash report needs: no input, timers or
-    // cooperative threads. The windows still repaint, so that a long wait does not leave them blank.
+    // Yield off keeps everything else still: no input, timers or cooperative threads. The windows
+    // still repaint, so that a long wait does not leave them blank, unless the caller (the crash
+    // report, on a program that has just failed) wants nothing to run at all.
     wait.letOthersRun = m_yield;
-    wait.repaintWindows = true;
+    wait.repaintWindows = m_repaintWindows;
     wait.aborted = [this, generation] { return m_closeGeneration != generation; };
     const curlsession::Transfer::End end = transfer.run(wait);
     m_timedOut = end == curlsession::Transfer::End::TimedOut;

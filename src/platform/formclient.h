@@ -22,6 +22,9 @@ public:
     void setFormData(const Form& form);
     void setYield(bool yield) { m_yield = yield; }
     bool yield() const { return m_yield; }
+    /// With yield off, whether the windows still repaint while a post waits (they do unless told
+    /// otherwise). Off, nothing at all runs meanwhile: no paint and no posted event.
+    void setRepaintWindows(bool repaint) { m_repaintWindows = repaint; }
 
     /// Posts the form to url and returns the reply body as received: empty when none arrived, the
     /// part that did after a timeout. The deadline is timeoutSeconds after the start and moves whenever body
@@ -49,6 +52,7 @@ public:
 private:
     QByteArray m_body;
     bool m_yield = true;
+    bool m_repaintWindows = true;
     bool m_timedOut = false;
     bool m_replyCut = false;
     long m_httpStatus = 0;

@@ -242,6 +242,20 @@ TEST_F(Pane, TheEmailSectionMergesTheFirstSavedTemplateWithTheFieldsAsTyped) {
     EXPECT_EQ(pane->TextFieldSubject->text(), EmailTemplate().subject);
 }
 
+TEST_F(Pane, TheJokeTemplateIsRefusedUnderItsNameInAnyLetterCase) {
+    // The e-mail window refuses it by the same comparison.
+    EmailTemplate shouted;
+    shouted.name = QStringLiteral("WHAT YOU *WANT* TO SAY (SOMETIMES) BUT CAN'T");
+    App::get().prefs->setValueEmailTemplate(&shouted);
+    pane->loadthestuff(shouted.name);
+    ASSERT_EQ(pane->currentEmailTemplate->name, shouted.name);
+    service.clearRequests();
+    QTest::mouseClick(pane->QzButtonCreateAlbum, Qt::LeftButton);
+    EXPECT_EQ(messages,
+              QStringList{"We know, it's been a tough day but we can't let you actually send this one ;-)"});
+    EXPECT_TRUE(service.requests().empty());
+}
+
 TEST_F(Pane, ThePickerReplacesSubjectAndBodyWithTheChosenTemplate) {
     pane->loadthestuff(QString());
     pane->TextFieldSubject->setText(QStringLiteral("typed by hand"));

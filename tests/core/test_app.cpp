@@ -1,7 +1,10 @@
+#include <thread>
+
 #include <QFile>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 
 #include "application.h"
 #include "corefixture.h"
@@ -240,6 +243,45 @@ TEST_F(CrashReportTest, FailureInAnEventHandlerPostsOneReportAndQuitsWithZero) {
         keys.push_back(field.first);
     EXPECT_EQ(keys, std::vector<std::string>({"to_email", "testing", "subject", "body", "from_email"}));
     EXPECT_EQ(requests[0].field("testing").size(), 10u);
+}
+
+TEST_F(CrashReportTest, NothingRedrawsOrRunsWhileTheReportGoesOut) {
+    struct Painted final : QWidget {
+        int paints = 0;
+        void paintEvent(QPaintEvent*) override { ++paints; }
+    } window;
+    window.resize(60, 40);
+    window.show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window.paints > 0; }));
+    // The report takes a while to go out, time enough for the pending work below to run if it may.
+    service.setFault("/crm_scripts/common/emailwithfrom.php", {LocalService::FaultKind::Delay, 300, 1});
+    bool queuedRan = false;
+    int paintsAtQuit = -1;
+    bool queuedRanAtQuit = true;
+    app.quitHandler = [&](int code) {
+        quitCodes.push_back(code);
+        paintsAtQuit = window.paints;
+        queuedRanAtQuit = queuedRan;
+    };
+    int paintsBefore = 0;
+    Application::setUnhandledExceptionHandler(
+        [this](const std::exception_ptr& e) { return app.UnhandledException(e); });
+    QTimer::singleShot(0, [&] {
+        paintsBefore = window.paints;
+        window.update();
+        // A call queued by a worker thread, as the picture downloads queue theirs.
+        std::thread([&] {
+            QMetaObject::invokeMethod(
+                &window, [&] { queuedRan = true; }, Qt::QueuedConnection);
+        }).join();
+        throw NilObjectError("broken");
+    });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !quitCodes.empty(); }));
+    Application::setUnhandledExceptionHandler({});
+
+    EXPECT_EQ(service.outbox().size(), 1u);
+    EXPECT_EQ(paintsAtQuit, paintsBefore) << "a window redrew";
+    EXPECT_FALSE(queuedRanAtQuit) << "a queued call ran";
 }
 
 TEST_F(CrashReportTest, LaterFailureQuitsAtOnceWithoutASecondReport) {

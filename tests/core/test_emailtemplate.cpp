@@ -86,9 +86,34 @@ TEST_F(EmailTemplateTest, StoredTemplatesReadBackAndMissingOnesGiveTheDefault) {
     prefs.DeleteValue("EmailTemplateMinecc");
     EXPECT_EQ(prefs.getEmailTemplate("Mine").cc, "");
 
-    prefs.DeleteEmailTemplate("");
     prefs.DeleteAllEmailTemplates();
     EXPECT_TRUE(prefs.getSavedEmailTemplateNames().isEmpty());
+}
+
+TEST_F(EmailTemplateTest, ATemplateWithAnEmptyNameFromADamagedFileCanBeDeleted) {
+    const QByteArray damaged = "<PreferenceItem>email<PreferenceValue>ann@velbo.test\n"
+                               "<PreferenceItem>EmailTemplatename<PreferenceValue>\n"
+                               "<PreferenceItem>EmailTemplatesubject<PreferenceValue>Lost\n"
+                               "<PreferenceItem>EmailTemplateKeptname<PreferenceValue>Kept\n";
+    {
+        writePrefsFile(damaged);
+        Preferences prefs;
+        ASSERT_EQ(prefs.getSavedEmailTemplateNames(), (QStringList{"", "Kept"}));
+        prefs.DeleteEmailTemplate("");
+        EXPECT_EQ(prefs.getSavedEmailTemplateNames(), QStringList{"Kept"});
+        EXPECT_TRUE(prefs.getValue("EmailTemplatesubject").isEmpty()) << "all four of its entries go";
+        prefs.save();
+    }
+    EXPECT_EQ(readPrefsFile(), "<PreferenceItem>email<PreferenceValue>ann@velbo.test\n"
+                               "<PreferenceItem>EmailTemplateKeptname<PreferenceValue>Kept\n");
+    {
+        // "Delete all", as the template editor's save does before it writes its rows.
+        writePrefsFile(damaged);
+        Preferences prefs;
+        prefs.DeleteAllEmailTemplates();
+        prefs.save();
+    }
+    EXPECT_EQ(readPrefsFile(), "<PreferenceItem>email<PreferenceValue>ann@velbo.test\n");
 }
 
 TEST_F(EmailTemplateTest, PhotographerNameIsWrittenIntoEverySavedTemplateOnce) {

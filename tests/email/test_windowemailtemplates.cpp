@@ -248,6 +248,36 @@ TEST_F(TemplateEditor, DeleteRemovesTheNameTheRowWasReadUnderAndWritesTheFileAtO
     EXPECT_EQ(savedNames(), (QStringList{updatedTemplate, jokeTemplate}));
 }
 
+TEST_F(TemplateEditor, AnEntryWithAnEmptyNameFromADamagedFileGoesOnDeleteAndOnSave) {
+    const auto damage = [] {
+        Preferences& prefs = *App::get().prefs;
+        // Stored under no name, though its name entry holds one.
+        prefs.setValue("EmailTemplatename", "Lost");
+        prefs.setValue("EmailTemplatesubject", "Lost subject");
+        prefs.save();
+        ASSERT_TRUE(savedNames().contains(QString()));
+    };
+
+    damage();
+    openEditor();
+    ASSERT_EQ(rowTexts(), builtIns + QStringList{"Lost"});
+    select(3);
+    answer = true;
+    click(editor->QzButtonDeleteSpread);
+    EXPECT_EQ(savedNames(), builtIns);
+    EXPECT_EQ(rowTexts(), builtIns);
+    click(editor->QzButtonCancel);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return editor.isNull(); }));
+
+    // Saved, the row is stored under the name it shows, and the nameless entry is gone.
+    damage();
+    openEditor();
+    click(editor->QzButtonSaveET);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return editor.isNull(); }));
+    EXPECT_EQ(savedNames(), builtIns + QStringList{"Lost"});
+    EXPECT_EQ(Preferences().getEmailTemplate("Lost").subject, "Lost subject");
+}
+
 TEST_F(TemplateEditor, DeleteSelectsTheNextRowOrTheNewLastOne) {
     openEditor();
     answer = false;

@@ -9,6 +9,7 @@
 #include "imagebrowser.h"
 #include "progresswheel.h"
 #include "qzprogressbar.h"
+#include "spreadpicturedownload.h"
 #include "windowfixture.h"
 
 namespace {
@@ -145,17 +146,40 @@ TEST_F(WindowAlbumLoad, ListOfTheMarkerAloneEndsAtRestNotApproved) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(WindowAlbumLoad, PictureThatCannotBeHadBecomesThePlaceholder) {
-    const AlbumPtr three = addAndPick("Three", 3, 900, 450);
-    const auto stored = service.spreadsOf(three->albumid);
-    service.setFault(picturePath(three->albumid, stored[1].id), {LocalService::FaultKind::ServerError, 0, 0});
+TEST_F(WindowAlbumLoad, PictureThatCannotBeHadBecomesThePlaceholderThatSaysWhy) {
+    const AlbumPtr five = addAndPick("Five", 5, 900, 450);
+    const auto stored = service.spreadsOf(five->albumid);
+    const auto storedFile = [&](size_t i) {
+        return data.path() + QString::fromStdString(service.spreadPicturePath(stored[i].id));
+    };
+    // Gone from the host, and replaced by something that is no picture: "not found".
+    ASSERT_TRUE(QFile::remove(storedFile(0)));
+    {
+        QFile file(storedFile(1));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("not a picture");
+    }
+    // An error page and a dropped connection: the picture did not come.
+    service.setFault(picturePath(five->albumid, stored[2].id), {LocalService::FaultKind::ServerError, 0, 0});
+    service.setFault(picturePath(five->albumid, stored[3].id), {LocalService::FaultKind::Drop, 0, 0});
     window->loadAlbum();
     ASSERT_TRUE(waitForLoad());
-    ASSERT_EQ(window->ImageBrowser1->cells.size(), 3);
-    const SpreadPtr missing = three->spreads[1];
-    EXPECT_EQ(missing->pic.size(), QSize(900, 450));
-    EXPECT_TRUE(missing->pic.encoded().isEmpty());
-    EXPECT_FALSE(three->spreads[2]->pic.encoded().isEmpty());
+    ASSERT_EQ(window->ImageBrowser1->cells.size(), 5);
+
+    const MissingPicture expected[] = {MissingPicture::NotFound, MissingPicture::NotFound,
+                                       MissingPicture::NotLoaded, MissingPicture::NotLoaded};
+    for (int i = 0; i < 4; ++i) {
+        const SpreadPicture& pic = five->spreads[i]->pic;
+        EXPECT_EQ(pic.size(), QSize(900, 450)) << i;
+        EXPECT_TRUE(pic.encoded().isEmpty()) << i;
+        EXPECT_EQ(pic.image().cacheKey(), spreadPlaceholder(900, 450, expected[i]).image().cacheKey()) << i;
+    }
+    EXPECT_FALSE(five->spreads[4]->pic.encoded().isEmpty());
+    const auto thumbnail = [&](int i) { return window->ImageBrowser1->cells[i]->thumbnail; };
+    EXPECT_EQ(thumbnail(0), thumbnail(1));
+    EXPECT_EQ(thumbnail(2), thumbnail(3));
+    EXPECT_NE(thumbnail(1), thumbnail(2)) << "the strip shows which";
+    EXPECT_EQ(window->currentAlbumHeight(), 450) << "the placeholders count at their records' size";
     EXPECT_TRUE(messages.isEmpty()) << "a missing picture is not an error message";
 }
 

@@ -157,7 +157,7 @@ TEST_F(WindowAlbums, ReplyNothingForAnAlbumGoneMeanwhileMakesTheFirstAlbumCurren
     form.add(QStringLiteral("albumid"), qint64(gone));
     form.add(QStringLiteral("todaysdate"), "velbodel26");
     other.setFormData(form);
-    ASSERT_EQ(other.post(Endpoints::url(Endpoints::deleteAlbum), 5), "completed");
+    ASSERT_EQ(other.post(Endpoints::url(Endpoints::deleteAlbum), testsupport::hangSeconds), "completed");
 
     window->deleteAlbum();
     ASSERT_EQ(messages.size(), 2);
@@ -195,7 +195,7 @@ TEST_F(WindowAlbums, DeletingTheLastAlbumLeavesNoneCurrentAndAnEmptyPage) {
         form.add(QStringLiteral("albumid"), qint64(row.id));
         form.add(QStringLiteral("todaysdate"), "velbodel26");
         other.setFormData(form);
-        other.post(Endpoints::url(Endpoints::deleteAlbum), 5);
+        ASSERT_EQ(other.post(Endpoints::url(Endpoints::deleteAlbum), testsupport::hangSeconds), "completed");
     }
     service.addSampleAlbum(LocalService::sampleEmail, "Last one", 2);
     listAndPick(QStringLiteral("Last one"));
@@ -241,6 +241,7 @@ struct TickCase {
     LocalService::FaultKind fault;
     bool kept;         ///< what the album and the box hold afterwards; the click asked for true
     const char* alert; ///< nullptr: no alert; "" : the page text, which is never empty
+    bool timesOut;     ///< no reply comes, so the time-out (shortened) ends the request
 };
 
 void PrintTo(const TickCase& c, std::ostream* out) {
@@ -253,7 +254,8 @@ TEST_P(WindowApprovalTick, ARefusalPutsThePreviousValueBackAndNoReplyKeepsTheCli
     const TickCase& c = GetParam();
     const long long albumId = service.addSampleAlbum(LocalService::sampleEmail, "Tick", 1);
     const AlbumPtr picked = listAndPick(QStringLiteral("Tick"));
-    window->testTimeoutSeconds = 1;
+    // Only a case that waits out its time-out gets a short one; a reply that comes is waited for.
+    window->testTimeoutSeconds = c.timesOut ? 1 : testsupport::hangSeconds;
     picked->approved = false;
     window->QzRadioBox1->setState(false);
     if (c.fault != LocalService::FaultKind::None)
@@ -279,16 +281,19 @@ TEST_P(WindowApprovalTick, ARefusalPutsThePreviousValueBackAndNoReplyKeepsTheCli
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Approval, WindowApprovalTick,
-                         ::testing::Values(TickCase{"stored", LocalService::FaultKind::None, true, nullptr},
-                                           TickCase{"error page", LocalService::FaultKind::ServerError, false,
-                                                    ""},
-                                           TickCase{"silence", LocalService::FaultKind::Silence, true,
-                                                    "We didn't hear back in time, Please check your "
-                                                    "Connection"},
-                                           TickCase{"dropped", LocalService::FaultKind::Drop, true,
-                                                    "We didn't hear back in time, Please check your "
-                                                    "Connection"}));
+INSTANTIATE_TEST_SUITE_P(
+    Approval, WindowApprovalTick,
+    ::testing::Values(TickCase{"stored", LocalService::FaultKind::None, true, nullptr, false},
+                      TickCase{"error page", LocalService::FaultKind::ServerError, false, "", false},
+                      TickCase{"silence", LocalService::FaultKind::Silence, true,
+                               "We didn't hear back in time, Please check your "
+                               "Connection",
+                               true},
+                      // The empty reply is followed by a wait of the time-out.
+                      TickCase{"dropped", LocalService::FaultKind::Drop, true,
+                               "We didn't hear back in time, Please check your "
+                               "Connection",
+                               true}));
 
 TEST_F(WindowAlbums, RefusedApprovalShowsTheRetryMessageAndPutsTheTickBack) {
     const AlbumPtr unknown = std::make_shared<album>();

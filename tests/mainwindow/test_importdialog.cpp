@@ -1,3 +1,8 @@
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -48,6 +53,19 @@ TEST_F(ImportDialogTest, CancelGivesNothing) {
     MyOpenDialog::setResponder([](const MyOpenDialog&) { return QStringList(); });
     EXPECT_TRUE(window->ImportDialog().isEmpty());
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(ImportDialogTest, AnUnreadableFileIsLeftOutWithTheSystemsErrorInOneMessage) {
+    const QString locked = touch("locked.jpg");
+    const QString readable = touch("open.jpg");
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    if (::access(QFile::encodeName(locked).constData(), R_OK) == 0)
+        GTEST_SKIP() << "this user reads files whatever their permissions say";
+    MyOpenDialog::setResponder([&](const MyOpenDialog&) { return QStringList{locked, readable}; });
+    EXPECT_EQ(window->ImportDialog(), QStringList{readable});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("IO Exception - LastErrorCode :%1%2. Error Code: %1")
+                                        .arg(EACCES)
+                                        .arg(QString::fromLocal8Bit(std::strerror(EACCES)))});
 }
 
 TEST(OpenDialogFilter, ListsFoldersAndJpegFilesByNameOnly) {

@@ -1,6 +1,7 @@
 // The spread list and the spread pictures from the image host.
 #include <QElapsedTimer>
 #include <QList>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ TEST(SpreadPicture, AddressJoinsTheIdsUnderDatalocked) {
     EXPECT_EQ(spreadPictureUrl(7, 31, 905), Config::imageUrl() + QStringLiteral("/datalocked/7/31/905.jpg"));
 }
 
-TEST(SpreadPicture, PlaceholderTakesTheRecordSizeOrTheDefault) {
+TEST(SpreadPicture, PlaceholderReportsTheRecordSizeOrTheDefault) {
     const struct {
         qint64 width, height;
         QSize expected;
@@ -95,17 +96,71 @@ TEST(SpreadPicture, PlaceholderTakesTheRecordSizeOrTheDefault) {
         {1500, 750, {1500, 750}},
         {0, -1, {2048, 1024}},
         {-5, 600, {2048, 600}},
-        // Sizes no picture could have: the default, not a fill of gigabytes.
+        {3750, 32000, {3750, 32000}}, // within the decode bounds, though beyond what a decode may hold
+        // Sizes no picture could have: the default.
         {30000, 30000, {2048, 1024}},
         {32001, 10, {2048, 1024}},
-        {3750, 32000, {2048, 1024}}, // within the decode bounds, but beyond what a decode may hold
     };
     for (const auto& c : cases) {
-        const QImage placeholder = spreadPlaceholder(c.width, c.height);
-        EXPECT_EQ(placeholder.size(), c.expected);
+        const SpreadPicture placeholder = spreadPlaceholder(c.width, c.height);
+        EXPECT_EQ(placeholder.size(), c.expected) << c.width << " x " << c.height;
+        EXPECT_TRUE(placeholder.encoded().isEmpty());
+        EXPECT_LE(std::max(placeholder.image().width(), placeholder.image().height()), 2048);
     }
-    const QImage placeholder = spreadPlaceholder(1500, 750);
-    EXPECT_NE(placeholder.pixel(0, 0), placeholder.pixel(750, 320)) << "the text is drawn near the middle";
+}
+
+TEST(SpreadPicture, PlaceholdersOfManySizesTogetherStayWithinTheDecodeBudget) {
+    // Records of distinct sizes, each near what one decode may hold, and a spread of every shape.
+    QList<SpreadPicture> kept;
+    for (qint64 i = 0; i < 40; ++i) {
+        for (const MissingPicture why : {MissingPicture::NotFound, MissingPicture::NotLoaded}) {
+            kept << spreadPlaceholder(14000 - i, 8000 - i, why) << spreadPlaceholder(100 + i, 20000 - i, why)
+                 << spreadPlaceholder(30000 - i, 100 + i, why) << spreadPlaceholder(9000 + i, 9000, why);
+        }
+    }
+    QSet<qint64> pixelSets;
+    qint64 bytes = 0;
+    for (const SpreadPicture& each : kept) {
+        const QImage pixels = each.image();
+        if (!pixelSets.contains(pixels.cacheKey()))
+            bytes += pixels.sizeInBytes();
+        pixelSets.insert(pixels.cacheKey());
+    }
+    EXPECT_LE(bytes, jpegcodec::decodeBudget / 4);
+    EXPECT_EQ(kept[0].size(), QSize(14000, 8000)) << "each still reports its own record's size";
+    EXPECT_EQ(kept[4 * 2 * 39].size(), QSize(14000 - 39, 8000 - 39));
+}
+
+TEST(SpreadPicture, PlaceholderSaysWhetherThePictureWasMissingOrNeverCame) {
+    const QImage notFound = spreadPlaceholder(1500, 750, MissingPicture::NotFound).image();
+    const QImage notLoaded = spreadPlaceholder(1500, 750, MissingPicture::NotLoaded).image();
+    EXPECT_NE(notFound, notLoaded);
+    const auto inked = [](const QImage& image, const QRect& area) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (image.pixel(x, y) != image.pixel(0, 0))
+                    return true;
+            }
+        }
+        return false;
+    };
+    for (const QImage& image : {notFound, notLoaded}) {
+        const QRect middleThird(image.width() / 3, image.height() / 3, image.width() / 3, image.height() / 3);
+        EXPECT_TRUE(inked(image, middleThird)) << "the text is drawn in the middle";
+    }
+    // A tall shape still shows the whole text: nothing drawn at the left and right edges.
+    const QImage tall = spreadPlaceholder(100, 2000, MissingPicture::NotLoaded).image();
+    ASSERT_LT(tall.width(), tall.height());
+    EXPECT_TRUE(inked(tall, tall.rect()));
+    EXPECT_FALSE(inked(tall, QRect(0, 0, 1, tall.height())));
+    EXPECT_FALSE(inked(tall, QRect(tall.width() - 1, 0, 1, tall.height())));
+}
+
+/// Whether the picture is the placeholder with the text for why.
+bool showsPlaceholder(const SpreadPicture& picture, MissingPicture why) {
+    return picture.encoded().isEmpty() &&
+           picture.image().cacheKey() ==
+               spreadPlaceholder(picture.width(), picture.height(), why).image().cacheKey();
 }
 
 /// Spread requests against the local service, with spreads stored byte for byte as given.
@@ -182,11 +237,15 @@ TEST_F(SpreadRequests, PicturesTheDecoderCannotHoldBecomeABoundedPlaceholder) {
         const char* name;
         QByteArray jpeg;
         QSize listed;
+        QSize reported;
     } cases[] = {
-        // The header is refused: the record's size is the only one there is.
-        {"30000 x 30000", jpegfixtures::withFrameSize(small, 30000, 30000), {30000, 30000}},
+        // The header is refused: the record's size is the only one there is, and no picture has it.
+        {"30000 x 30000", jpegfixtures::withFrameSize(small, 30000, 30000), {30000, 30000}, {2048, 1024}},
         // The header passes, but the decoder would keep 960 MB of coefficients.
-        {"progressive CMYK 3750 x 32000", jpegfixtures::tallProgressiveCmykJpeg(), {3750, 32000}},
+        {"progressive CMYK 3750 x 32000",
+         jpegfixtures::tallProgressiveCmykJpeg(),
+         {3750, 32000},
+         {3750, 32000}},
     };
     const long long albumId = service.addSampleAlbum(LocalService::sampleEmail, "Oversized", 0);
     for (const auto& c : cases) {
@@ -202,8 +261,10 @@ TEST_F(SpreadRequests, PicturesTheDecoderCannotHoldBecomeABoundedPlaceholder) {
         const SpreadPicture picture = downloadSpreadPicture(
             spreadPictureUrl(sampleAdminId(), albumId, spreadId), listed->width, listed->height);
         EXPECT_TRUE(picture.encoded().isEmpty()) << "bytes that never draw are not kept";
-        EXPECT_EQ(picture.size(), QSize(2048, 1024));
-        EXPECT_EQ(picture.image().size(), QSize(2048, 1024));
+        EXPECT_EQ(picture.size(), c.reported);
+        EXPECT_EQ(
+            picture.image().cacheKey(),
+            spreadPlaceholder(listed->width, listed->height, MissingPicture::NotFound).image().cacheKey());
     }
 }
 
@@ -222,6 +283,7 @@ TEST_F(SpreadRequests, StalledPictureEndsAtTheLowSpeedLimit) {
         downloadSpreadPicture(spreadPictureUrl(sampleAdminId(), albumId, spreadId), 0, 0, limits);
     EXPECT_LT(secondsSince(clock), 1.0 + testsupport::slackMs / 1000.0);
     EXPECT_EQ(picture.size(), QSize(2048, 1024));
+    EXPECT_TRUE(showsPlaceholder(picture, MissingPicture::NotLoaded));
 }
 
 TEST_F(SpreadRequests, PictureCutOffAfterItsHeaderBecomesThePlaceholder) {
@@ -253,6 +315,57 @@ TEST_F(SpreadRequests, PictureCutOffAfterItsHeaderBecomesThePlaceholder) {
             downloadSpreadPicture(host.url(QStringLiteral("/1.jpg")), 1200, 600, limits);
         EXPECT_EQ(picture.size(), QSize(1200, 600)) << c.name;
         EXPECT_TRUE(picture.encoded().isEmpty()) << c.name << ": the broken bytes are not kept";
+        EXPECT_TRUE(showsPlaceholder(picture, MissingPicture::NotLoaded)) << c.name;
+    }
+}
+
+TEST_F(SpreadRequests, PlaceholderTellsAMissingPictureFromOneThatDidNotCome) {
+    const long long albumId = service.addSampleAlbum(LocalService::sampleEmail, "Faults", 1, 1200, 600);
+    const long long spreadId = service.spreadsOf(albumId).front().id;
+    const QString url = spreadPictureUrl(sampleAdminId(), albumId, spreadId);
+    const auto withFault = [&](LocalService::FaultKind kind) {
+        return [this, &url, spreadId, kind] {
+            service.setFault(service.spreadPicturePath(spreadId), {kind, 0, 0});
+            return url;
+        };
+    };
+    std::unique_ptr<testnet::RawListener> host;
+    const struct {
+        const char* name;
+        std::function<QString()> source;
+        MissingPicture expected;
+    } cases[] = {
+        {"404", [&] { return spreadPictureUrl(sampleAdminId(), albumId, spreadId + 1000); },
+         MissingPicture::NotFound},
+        {"no picture",
+         [&] {
+             host =
+                 std::make_unique<testnet::RawListener>([](const testnet::Connection& c, const QByteArray&) {
+                     c.send("HTTP/1.0 200 OK\r\n\r\nnot a picture");
+                 });
+             return host->url(QStringLiteral("/1.jpg"));
+         },
+         MissingPicture::NotFound},
+        {"error page", withFault(LocalService::FaultKind::ServerError), MissingPicture::NotLoaded},
+        {"dropped", withFault(LocalService::FaultKind::Drop), MissingPicture::NotLoaded},
+        {"cut", withFault(LocalService::FaultKind::CutBody), MissingPicture::NotLoaded},
+        {"refused",
+         [] {
+             int port = 0;
+             {
+                 testnet::RawListener closed([](const testnet::Connection&, const QByteArray&) {});
+                 port = closed.port();
+             }
+             return QStringLiteral("http://127.0.0.1:%1/1.jpg").arg(port);
+         },
+         MissingPicture::NotLoaded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearFaults();
+        const SpreadPicture picture = downloadSpreadPicture(c.source(), 1200, 600);
+        EXPECT_EQ(picture.size(), QSize(1200, 600));
+        EXPECT_TRUE(showsPlaceholder(picture, c.expected));
     }
 }
 } // namespace

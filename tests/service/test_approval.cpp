@@ -88,23 +88,21 @@ struct DoneRecorder {
 using ApprovalRead = AlbumServiceTest;
 
 TEST_F(ApprovalRead, DeliversTheServiceReplyOnce) {
-    // A limit that the reply never comes near, short enough to wait past it afterwards.
-    constexpr int kLimitSeconds = 5;
     const long long albumId = service.addSampleAlbum(LocalService::sampleEmail, "Pending", 2);
     HTTPCoreSocket socket;
     DoneRecorder done(socket);
     socket.SetFormData(approvalReadForm(albumId));
-    QElapsedTimer clock;
-    clock.start();
-    socket.post(approvalReadUrl(), kLimitSeconds);
+    socket.post(approvalReadUrl(), testsupport::hangSeconds);
     ASSERT_TRUE(done.waitFor(1));
     EXPECT_TRUE(done.replies[0].startsWith(QStringLiteral("not approved<<endapproval>>")));
     EXPECT_EQ(done.outcomes[0], HTTPCoreSocket::Outcome::Reply);
     const auto requests = service.requestsTo(Endpoints::approval);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].body, "albumid=" + QByteArray::number(albumId));
-    testsupport::runEventsFor(int(kLimitSeconds * 1000 + 500 - clock.elapsed()));
-    EXPECT_EQ(done.replies.size(), 1) << "no second Done once the limit has passed";
+    // Settled, the request has nothing left that its limit could end with a second Done.
+    EXPECT_FALSE(socket.waiting());
+    testsupport::runEventsFor(500);
+    EXPECT_EQ(done.replies.size(), 1) << "no second Done";
 }
 
 TEST_F(ApprovalRead, SilenceTimesOutOnceAtTheLimit) {

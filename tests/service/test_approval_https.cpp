@@ -16,7 +16,7 @@ protected:
     void read(long long albumId) {
         QObject::connect(&socket, &HTTPCoreSocket::Done, [this](const QString& reply) { replies << reply; });
         socket.SetFormData(approvalReadForm(albumId));
-        socket.post(approvalReadUrl(), 10);
+        socket.post(approvalReadUrl(), testsupport::hangSeconds);
         ASSERT_TRUE(testsupport::waitUntil([&] { return !replies.isEmpty(); }));
     }
 

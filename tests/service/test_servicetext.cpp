@@ -33,7 +33,7 @@ TEST_F(ServiceText, Windows1252NamesReadTheSameThroughBothClients) {
     Form form;
     form.add(QStringLiteral("adminid"), sampleAdminId());
     socket.SetFormData(form);
-    socket.post(Endpoints::url(Endpoints::albums), 10);
+    socket.post(Endpoints::url(Endpoints::albums), testsupport::hangSeconds);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !replies.isEmpty(); }));
     EXPECT_EQ(socket.lastOutcome(), HTTPCoreSocket::Outcome::Reply);
     EXPECT_TRUE(replies[0].contains(kAlbumText)) << replies[0].toStdString();
