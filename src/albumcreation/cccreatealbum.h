@@ -23,7 +23,7 @@ class QzRectangle;
 class QzTextArea;
 class QzTextField;
 class EmailTemplatePicker;
-class WindowMain;
+class WindowMainBase;
 
 /// The "New Album" page of the main window: album and client details, the list of spread files
 /// with its drop area, the client e-mail section, and the Create command that signs in afresh,
@@ -47,7 +47,7 @@ public:
     bool padFirstSpread = false;
     bool padLastSpread = false;
     /// The main window that hosts the page, set when the main window opens.
-    QPointer<WindowMain> wm;
+    QPointer<WindowMainBase> wm;
 
     FormClient SocketVelboUploadNewSpread;
     FormClient SocketVelboCreateAlbum;

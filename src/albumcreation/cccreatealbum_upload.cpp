@@ -15,7 +15,7 @@
 #include "qzprogressbar.h"
 #include "spreadops.h"
 #include "uploadcopies.h"
-#include "windowmain.h"
+#include "windowmainbase.h"
 
 namespace {
 constexpr qint64 spreadWidth = 2048;

@@ -11,7 +11,7 @@
 
 #include "records.h"
 
-class WindowMain;
+class WindowMainBase;
 
 /// The pictures of the new files as the replacement uploads them, each decoded on a worker thread
 /// one row ahead of its use, so that the next file's decode overlaps the current upload's wait for

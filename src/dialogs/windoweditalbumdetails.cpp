@@ -11,7 +11,7 @@
 #include "qzrectangle.h"
 #include "qztextfield.h"
 #include "system.h"
-#include "windowmain.h"
+#include "windowmainbase.h"
 
 namespace {
 const QColor fieldBackground(0xF2, 0xF2, 0xF2);
@@ -44,7 +44,7 @@ QzTextField* field(QWidget* parent, const QString& cue, const QRect& frame) {
 }
 } // namespace
 
-WindowEditAlbumDetails::WindowEditAlbumDetails(WindowMain* mainWindow)
+WindowEditAlbumDetails::WindowEditAlbumDetails(WindowMainBase* mainWindow)
     : QDialog(mainWindow, Qt::Sheet), wm(mainWindow) {
     setObjectName(QStringLiteral("WindowEditAlbumDetails"));
     setWindowTitle(QStringLiteral("Update Album Details"));

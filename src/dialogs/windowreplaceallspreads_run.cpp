@@ -13,7 +13,7 @@
 #include "replacelistbox.h"
 #include "replacementrun.h"
 #include "spreadfiles.h"
-#include "windowmain.h"
+#include "windowmainbase.h"
 #include "windowreplaceallspreads.h"
 
 namespace {
@@ -142,7 +142,7 @@ private:
     }
 
     QPointer<WindowReplaceAllSpreads> m_dialog;
-    QPointer<WindowMain> m_main;
+    QPointer<WindowMainBase> m_main;
     const AlbumPtr m_album;
     const QList<SpreadPtr> m_existing;
     const int m_e;
@@ -185,7 +185,7 @@ void WindowReplaceAllSpreads::replaceAllSpreadsOnServer() {
         return;
 
     const QPointer<WindowReplaceAllSpreads> self(this);
-    const QPointer<WindowMain> main = wm;
+    const QPointer<WindowMainBase> main = wm;
     const AlbumPtr album = m_album;
     QStringList files;
     for (int row = 0; row < Listbox1->ListCount(); ++row)
