@@ -23,6 +23,7 @@ class QzRectangle;
 class QzTextArea;
 class QzTextField;
 class EmailTemplatePicker;
+class UploadPictures;
 class WindowMainBase;
 
 /// The "New Album" page of the main window: album and client details, the list of spread files
@@ -160,7 +161,7 @@ private:
     bool recheckFiles();
     void openSignIn();
     /// Uploads one row of the snapshot; the reason it failed, or "" once the service stored it.
-    QString uploadSpread(int index, const QString& folder);
+    QString uploadSpread(int index, const QString& folder, UploadPictures& pictures);
     void askAboutIncompleteAlbum(const QStringList& failures);
     void finishCreated(bool sendEmail);
     int requestTimeout(int seconds) const;

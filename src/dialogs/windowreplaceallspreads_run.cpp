@@ -13,6 +13,7 @@
 #include "replacelistbox.h"
 #include "replacementrun.h"
 #include "spreadfiles.h"
+#include "uploadpictures.h"
 #include "windowmainbase.h"
 #include "windowreplaceallspreads.h"
 
@@ -36,7 +37,7 @@ public:
                    const QStringList& files)
         : m_dialog(&dialog), m_main(dialog.wm), m_album(album), m_existing(existing),
           m_e(int(existing.size())), m_n(int(files.size())),
-          m_pictures(files, dialog.padFirstSpread, dialog.padLastSpread) {}
+          m_pictures(files, dialog.padFirstSpread, dialog.padLastSpread, padReplacementPage) {}
 
     ReplacementOutcome run() {
         progress(QStringLiteral("Replacing spreads... "), 0);
@@ -78,7 +79,7 @@ private:
             if (!mayGoOn())
                 return;
             // A file that no longer decodes fails its spread like a refused upload.
-            const QImage picture = m_pictures.take(i);
+            const QImage picture = m_pictures.take(i).picture;
             const SpreadPtr& record = m_existing[i];
             bool replaced = false;
             if (!picture.isNull()) {
@@ -121,7 +122,7 @@ private:
             if (!mayGoOn())
                 return;
             progress(QStringLiteral("Adding new spreads... "), i + 1);
-            const QImage picture = m_pictures.take(i);
+            const QImage picture = m_pictures.take(i).picture;
             bool added = false;
             if (!picture.isNull()) {
                 auto record = std::make_shared<spread>();
@@ -147,7 +148,7 @@ private:
     const QList<SpreadPtr> m_existing;
     const int m_e;
     const int m_n;
-    ReplacementPictures m_pictures;
+    UploadPictures m_pictures;
     FormClient m_client;
     QString m_keepList;
     QList<SpreadPtr> m_kept;
