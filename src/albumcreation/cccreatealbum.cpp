@@ -19,7 +19,7 @@
 #include "qztextarea.h"
 #include "qztextfield.h"
 #include "spreadlistbox.h"
-#include "windowmain.h"
+#include "windowmainbase.h"
 
 namespace {
 const QColor paneBackground(0xEA, 0xEA, 0xEA);

@@ -23,7 +23,8 @@ class QzRectangle;
 class QzTextArea;
 class QzTextField;
 class EmailTemplatePicker;
-class WindowMain;
+class UploadPictures;
+class WindowMainBase;
 
 /// The "New Album" page of the main window: album and client details, the list of spread files
 /// with its drop area, the client e-mail section, and the Create command that signs in afresh,
@@ -47,7 +48,7 @@ public:
     bool padFirstSpread = false;
     bool padLastSpread = false;
     /// The main window that hosts the page, set when the main window opens.
-    QPointer<WindowMain> wm;
+    QPointer<WindowMainBase> wm;
 
     FormClient SocketVelboUploadNewSpread;
     FormClient SocketVelboCreateAlbum;
@@ -160,7 +161,7 @@ private:
     bool recheckFiles();
     void openSignIn();
     /// Uploads one row of the snapshot; the reason it failed, or "" once the service stored it.
-    QString uploadSpread(int index, const QString& folder);
+    QString uploadSpread(int index, const QString& folder, UploadPictures& pictures);
     void askAboutIncompleteAlbum(const QStringList& failures);
     void finishCreated(bool sendEmail);
     int requestTimeout(int seconds) const;

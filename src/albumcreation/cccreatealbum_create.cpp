@@ -21,8 +21,7 @@
 #include "system.h"
 #include "textutil.h"
 #include "uploadcopies.h"
-#include "windowmain.h"
-#include "windowsettings.h"
+#include "windowmainbase.h"
 
 namespace {
 constexpr const char* insertAlbumPath = "/crm_scripts/velbo/velboinsertalbum.php";
@@ -243,7 +242,7 @@ bool CCCreateAlbum::recheckFiles() {
 
 void CCCreateAlbum::openSignIn() {
     if (wm)
-        WindowSettings::open(wm);
+        wm->openSignIn();
 }
 
 void CCCreateAlbum::createNewAlbum() {

@@ -7,7 +7,7 @@
 #include "qztextarea.h"
 #include "qztextfield.h"
 #include "weblink.h"
-#include "windowmain.h"
+#include "windowmainbase.h"
 
 void CCCreateAlbum::loadthestuff(const QString& name) {
     const Preferences& prefs = *App::get().prefs;

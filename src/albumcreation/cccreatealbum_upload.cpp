@@ -15,11 +15,12 @@
 #include "qzprogressbar.h"
 #include "spreadops.h"
 #include "uploadcopies.h"
-#include "windowmain.h"
+#include "uploadpictures.h"
+#include "windowmainbase.h"
 
 namespace {
-constexpr qint64 spreadWidth = 2048;
-constexpr qint64 pageWidth = 1024;
+constexpr qint64 spreadWidth = UploadPictures::spreadWidth;
+constexpr qint64 pageWidth = UploadPictures::pageWidth;
 constexpr double copyResolution = 72;
 
 const QString spreadNotUploadedText =
@@ -68,6 +69,11 @@ QStringList CCCreateAlbum::uploadNewSpreads() {
     const QList<Snapshot::Row>& rows = m_snapshot.rows;
     const qsizetype n = rows.size();
     const std::optional<QString> folder = uploadCopyFolder(temporaryFolder());
+    // Each file decodes on a worker while the spread before it uploads.
+    QStringList paths;
+    for (const Snapshot::Row& row : rows)
+        paths << row.path;
+    UploadPictures pictures(paths, padFirstSpread, padLastSpread, padPage);
     QPointer<CCCreateAlbum> self(this);
     for (qsizetype i = 0; i < n; ++i) {
         const qsizetype k = i + 1;
@@ -75,7 +81,7 @@ QStringList CCCreateAlbum::uploadNewSpreads() {
                              QStringLiteral(", spread ") + QString::number(k) + QStringLiteral(" of ") +
                              QString::number(n) + QStringLiteral(" to Velbo"));
         ProgressBar1->setValue(int(double(k) / double(n) * 100.0));
-        const QString failure = folder ? uploadSpread(int(i), *folder) : copyUnreadableText;
+        const QString failure = folder ? uploadSpread(int(i), *folder, pictures) : copyUnreadableText;
         if (!self)
             return failures;
         if (!failure.isEmpty())
@@ -86,24 +92,20 @@ QStringList CCCreateAlbum::uploadNewSpreads() {
     return failures;
 }
 
-QString CCCreateAlbum::uploadSpread(int index, const QString& folder) {
+QString CCCreateAlbum::uploadSpread(int index, const QString& folder, UploadPictures& pictures) {
     const QList<Snapshot::Row>& rows = m_snapshot.rows;
     const QString& path = rows[index].path;
     const bool firstPage = padFirstSpread && index == 0;
     const bool lastPage = !firstPage && padLastSpread && index == rows.size() - 1;
-    if (!QFileInfo(path).isFile())
+    // Taken before anything can fail, so that the next file's decode starts now.
+    const UploadPictures::Row row = pictures.take(index);
+    if (!QFileInfo(path).isFile() || !row.decoded)
         return unreadableText;
-    const std::optional<JpegImport> import =
-        ModuleImage::importHighResolutionImage2(path, firstPage || lastPage ? pageWidth : spreadWidth);
-    if (!import || import->Picture.isNull())
-        return unreadableText;
-    QImage picture = import->Picture;
-    if (firstPage || lastPage) {
-        picture = padPage(picture, firstPage);
-        if (picture.isNull())
-            return outOfMemoryText;
+    const QImage& picture = row.picture;
+    if (picture.isNull())
+        return outOfMemoryText;
+    if (firstPage || lastPage)
         (firstPage ? padFirstSpread : padLastSpread) = false;
-    }
     const QString copy = folder + QLatin1Char('/') + uploadCopyFileName(m_snapshot.albumName, index);
     const JpegExportResult written = ModuleImage::exportJpegAS(picture, copy, copyResolution);
     if (!written)

@@ -1,8 +1,19 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
+#include <QString>
+#include <QStringList>
 
-/// What the application core reads of the main window; the window itself lives above the core.
+#include "records.h"
+
+class ImageBrowser;
+class QWidget;
+
+/// What the application core and the windows over the main window (the e-mail window, the
+/// album-creation pane, the spread and album dialogs, the updater) read of the main window and call
+/// on it. The window itself stands above all of them and overrides the operations; on this class
+/// alone they do nothing, which is what a window with nobody signed in would do.
 class WindowMainBase : public QMainWindow {
     Q_OBJECT
 public:
@@ -10,4 +21,42 @@ public:
 
     /// The photographer's first name, once the service has told it.
     QString firstname;
+
+    // Session and selection state; touched only from the main thread and the album-load thread.
+    QString userEmail;
+    QString userPass;
+    qint64 userId = 0;
+    qint64 userAlbumCount = 0;
+    bool isLoggedInUser = false;
+    QList<AlbumPtr> userAlbums;
+    AlbumPtr currentAlbum;
+    SpreadPtr currentSpread;
+
+    /// The spread strip and the album selector, once the window has built them.
+    ImageBrowser* ImageBrowser1 = nullptr;
+    QWidget* CanvasStylePopup = nullptr;
+
+    /// Tests shorten every request's timeout with this; 0 keeps each request's own.
+    int testTimeoutSeconds = 0;
+    /// The request's timeout: its own, or the test's when one is set.
+    int requestTimeout(int seconds) const { return testTimeoutSeconds > 0 ? testTimeoutSeconds : seconds; }
+
+    /// Signs in with userEmail and userPass; true when the service took them.
+    virtual bool LogIntoVelbo(bool showErrors);
+    /// Shows currentAlbum again from the service.
+    virtual void loadAlbum() {}
+    /// True while an album is coming in.
+    virtual bool Loading() const { return false; }
+    /// Asks for spread files: the chosen JPEG files' absolute paths, empty when cancelled.
+    virtual QStringList ImportDialog() { return {}; }
+    /// Inserts the spread into currentAlbum at index, on the service and in the strip.
+    virtual bool addSpread(int index, const SpreadPtr& newSpread);
+    /// Uploads newSpread into target and, unless skipped, renumbers target.
+    virtual bool addSpreadOnServer(const AlbumPtr& target, const SpreadPtr& newSpread, bool skipRenumber);
+    /// Sends the spread's new picture in place of its old one.
+    virtual bool replaceSpreadOnServer(const SpreadPtr& changedSpread);
+    /// Renumbers target on the service in the order of spreads; true when confirmed.
+    virtual bool reIndexAlbumOnServer2(const AlbumPtr& target, const QList<SpreadPtr>& spreads);
+    /// Opens the sign-in window over the main window.
+    virtual void openSignIn() {}
 };

@@ -7,13 +7,13 @@
 #include "system.h"
 #include "windowaddspread.h"
 #include "windoweditalbumdetails.h"
-#include "windowmain.h"
+#include "windowmainbase.h"
 #include "windowreplaceallspreads.h"
 
 namespace {
 // The album a dialog is to open on, or null after the beep (no album, or busy when that counts)
 // or the Dravko notice.
-AlbumPtr albumToActOn(WindowMain& wm, bool refuseWhileBusy) {
+AlbumPtr albumToActOn(WindowMainBase& wm, bool refuseWhileBusy) {
     const AlbumPtr shown = wm.currentAlbum;
     if (!shown || (refuseWhileBusy && (wm.Loading() || DialogRun::busy()))) {
         beep();
@@ -27,7 +27,7 @@ AlbumPtr albumToActOn(WindowMain& wm, bool refuseWhileBusy) {
 }
 } // namespace
 
-WindowAddSpread* DialogOpeners::openAddSpread(WindowMain& wm) {
+WindowAddSpread* DialogOpeners::openAddSpread(WindowMainBase& wm) {
     const AlbumPtr shown = albumToActOn(wm, false);
     if (!shown)
         return nullptr;
@@ -43,7 +43,7 @@ WindowAddSpread* DialogOpeners::openAddSpread(WindowMain& wm) {
     return dialog;
 }
 
-WindowReplaceAllSpreads* DialogOpeners::openReplaceAllSpreads(WindowMain& wm) {
+WindowReplaceAllSpreads* DialogOpeners::openReplaceAllSpreads(WindowMainBase& wm) {
     const AlbumPtr shown = albumToActOn(wm, true);
     if (!shown)
         return nullptr;
@@ -59,7 +59,7 @@ WindowReplaceAllSpreads* DialogOpeners::openReplaceAllSpreads(WindowMain& wm) {
     return dialog;
 }
 
-WindowEditAlbumDetails* DialogOpeners::openEditAlbumDetails(WindowMain& wm) {
+WindowEditAlbumDetails* DialogOpeners::openEditAlbumDetails(WindowMainBase& wm) {
     const AlbumPtr shown = albumToActOn(wm, false);
     if (!shown)
         return nullptr;

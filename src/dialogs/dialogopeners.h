@@ -3,7 +3,7 @@
 class WindowAddSpread;
 class WindowEditAlbumDetails;
 class WindowReplaceAllSpreads;
-class WindowMain;
+class WindowMainBase;
 
 // What the main window's add-spread, replace-all and edit-album buttons do: the guards, then a new
 // dialog filled from the current album and shown without waiting. Each returns the dialog it
@@ -12,14 +12,14 @@ namespace DialogOpeners {
 
 /// No album: the beep. A Dravko album: the Dravko notice. Otherwise the "Add Spread" dialog with one
 /// "Before spread k" position per spread, then "After spread n", at the current spread's position.
-WindowAddSpread* openAddSpread(WindowMain& wm);
+WindowAddSpread* openAddSpread(WindowMainBase& wm);
 
 /// No album, or one still loading (or a dialog's run under way): the beep. A Dravko album: the
 /// Dravko notice. Otherwise the "Replace Spreads" dialog listing the album's spreads.
-WindowReplaceAllSpreads* openReplaceAllSpreads(WindowMain& wm);
+WindowReplaceAllSpreads* openReplaceAllSpreads(WindowMainBase& wm);
 
 /// No album: the beep. A Dravko album: the Dravko notice. Otherwise the "Update Album Details"
 /// dialog with the album's name and its client's name, e-mail address and password.
-WindowEditAlbumDetails* openEditAlbumDetails(WindowMain& wm);
+WindowEditAlbumDetails* openEditAlbumDetails(WindowMainBase& wm);
 
 } // namespace DialogOpeners

@@ -1,51 +1,10 @@
 #include "replacementrun.h"
 
-#include "moduleimage.h"
 #include "sizerule.h"
+#include "uploadpictures.h"
 
-namespace {
-/// The picture as the upload sends it: null when the file does not decode. Pure, so it runs on a
-/// worker thread.
-QImage decodeRow(const QString& path, bool pad, bool asFirst) {
-    const std::optional<JpegImport> import = ModuleImage::importHighResolutionImage2(
-        path, pad ? ReplacementPictures::pageWidth : ReplacementPictures::spreadWidth);
-    if (!import || import->Picture.isNull())
-        return QImage();
-    if (!pad)
-        return import->Picture;
-    const QImage& page = import->Picture;
-    return SizeRule::padSinglePage(page, int(ReplacementPictures::spreadWidth), page.height(), asFirst);
-}
-} // namespace
-
-ReplacementPictures::ReplacementPictures(QStringList files, bool padFirst, bool padLast)
-    : m_files(std::move(files)), m_padFirst(padFirst), m_padLast(padLast) {}
-
-ReplacementPictures::~ReplacementPictures() {
-    // A decode still under way finishes before its files and flags go.
-    if (m_next.valid())
-        m_next.wait();
-}
-
-bool ReplacementPictures::padded(int row) const {
-    return (row == 0 && m_padFirst) || (row > 0 && row == m_files.size() - 1 && m_padLast);
-}
-
-void ReplacementPictures::prefetch(int row) {
-    if (row < 0 || row >= m_files.size())
-        return;
-    m_pending = row;
-    m_next = std::async(std::launch::async, decodeRow, m_files[row], padded(row), row == 0);
-}
-
-QImage ReplacementPictures::take(int row) {
-    QImage picture;
-    if (m_pending == row && m_next.valid())
-        picture = m_next.get();
-    else
-        picture = decodeRow(m_files.value(row), padded(row), row == 0);
-    prefetch(row + 1);
-    return picture;
+QImage padReplacementPage(const QImage& page, bool asFirst) {
+    return SizeRule::padSinglePage(page, int(UploadPictures::spreadWidth), page.height(), asFirst);
 }
 
 QString ReplacementOutcome::message(int existing, int files) const {

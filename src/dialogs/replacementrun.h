@@ -1,8 +1,5 @@
 #pragma once
 
-#include <future>
-#include <optional>
-
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -11,35 +8,10 @@
 
 #include "records.h"
 
-class WindowMain;
+class WindowMainBase;
 
-/// The pictures of the new files as the replacement uploads them, each decoded on a worker thread
-/// one row ahead of its use, so that the next file's decode overlaps the current upload's wait for
-/// the service. A row is the file at spread width, or a single first or last page at page width
-/// laid on a white spread.
-class ReplacementPictures final {
-public:
-    ReplacementPictures(QStringList files, bool padFirst, bool padLast);
-    ~ReplacementPictures();
-    ReplacementPictures(const ReplacementPictures&) = delete;
-    ReplacementPictures& operator=(const ReplacementPictures&) = delete;
-
-    /// The picture of the row; null when its file does not decode. Rows are taken in order.
-    QImage take(int row);
-
-    static constexpr qint64 spreadWidth = 2048;
-    static constexpr qint64 pageWidth = 1024;
-
-private:
-    bool padded(int row) const;
-    void prefetch(int row);
-
-    QStringList m_files;
-    bool m_padFirst;
-    bool m_padLast;
-    int m_pending = -1;
-    std::future<QImage> m_next;
-};
+/// A single page, decoded at page width, laid on a white spread as the replacement uploads it.
+QImage padReplacementPage(const QImage& page, bool asFirst);
 
 /// What a replacement run did, for its closing message.
 struct ReplacementOutcome {

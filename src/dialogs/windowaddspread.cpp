@@ -18,7 +18,7 @@
 #include "qzbutton.h"
 #include "spreadfiles.h"
 #include "system.h"
-#include "windowmain.h"
+#include "windowmainbase.h"
 
 namespace {
 const QColor captionColour(0xB8, 0xB8, 0xB8);
@@ -35,7 +35,8 @@ std::function<int(const QStringList&)>& menuResponder() {
 }
 } // namespace
 
-WindowAddSpread::WindowAddSpread(WindowMain* mainWindow) : QDialog(mainWindow, Qt::Sheet), wm(mainWindow) {
+WindowAddSpread::WindowAddSpread(WindowMainBase* mainWindow)
+    : QDialog(mainWindow, Qt::Sheet), wm(mainWindow) {
     setObjectName(QStringLiteral("WindowAddSpread"));
     setWindowTitle(QStringLiteral("Add Spread"));
     setWindowModality(Qt::WindowModal);

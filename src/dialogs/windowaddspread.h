@@ -16,7 +16,7 @@ class QLabel;
 class QPainter;
 class QProgressBar;
 class QzButton;
-class WindowMain;
+class WindowMainBase;
 
 /// The "Add Spread" dialog: one JPEG, chosen or dropped and previewed, inserted into the album at
 /// the position picked in its pop-up, through the main window's insert, with a matching strip cell.
@@ -31,14 +31,14 @@ public:
     };
 
     /// A dialog over the main window, bound to its current album; wm is set to it.
-    explicit WindowAddSpread(WindowMain* mainWindow);
+    explicit WindowAddSpread(WindowMainBase* mainWindow);
 
     qint64 currentPositionIndex = -1;
     QString currentPositionString;
     QList<MenuItem> mi;
     QString spreadFile;
     QImage spreadPicture;
-    QPointer<WindowMain> wm;
+    QPointer<WindowMainBase> wm;
 
     QzButton* QzButtonEditAlbum = nullptr; ///< the Add button
     QzButton* QzButtonCancel = nullptr;

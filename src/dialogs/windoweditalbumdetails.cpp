@@ -12,7 +12,7 @@
 #include "qzrectangle.h"
 #include "qztextfield.h"
 #include "system.h"
-#include "windowmain.h"
+#include "windowmainbase.h"
 
 namespace {
 const QColor fieldBackground(0xF2, 0xF2, 0xF2);
@@ -21,7 +21,7 @@ const QColor captionColour(0xB8, 0xB8, 0xB8);
 const QColor headingColour(0x33, 0x33, 0x33);
 } // namespace
 
-WindowEditAlbumDetails::WindowEditAlbumDetails(WindowMain* mainWindow)
+WindowEditAlbumDetails::WindowEditAlbumDetails(WindowMainBase* mainWindow)
     : QDialog(mainWindow, Qt::Sheet), wm(mainWindow) {
     setObjectName(QStringLiteral("WindowEditAlbumDetails"));
     setWindowTitle(QStringLiteral("Update Album Details"));

@@ -9,7 +9,7 @@ class QLabel;
 class QzButton;
 class QzRectangle;
 class QzTextField;
-class WindowMain;
+class WindowMainBase;
 
 /// The "Update Album Details" dialog: edits the current album's name and its client's name, e-mail
 /// address and viewing password on the service, then copies them into the main window's album list.
@@ -18,10 +18,10 @@ class WindowEditAlbumDetails final : public QDialog {
     Q_OBJECT
 public:
     /// A dialog over the main window; wm is set to it.
-    explicit WindowEditAlbumDetails(WindowMain* mainWindow);
+    explicit WindowEditAlbumDetails(WindowMainBase* mainWindow);
 
     /// The main window; it may be gone.
-    QPointer<WindowMain> wm;
+    QPointer<WindowMainBase> wm;
 
     QzRectangle* Rectangle2 = nullptr;
     QzRectangle* Rectangle3 = nullptr;

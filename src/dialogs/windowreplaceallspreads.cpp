@@ -13,7 +13,7 @@
 #include "replacelistbox.h"
 #include "spreadfiles.h"
 #include "spreadsizecheck.h"
-#include "windowmain.h"
+#include "windowmainbase.h"
 
 namespace {
 const QColor background(0xEA, 0xEA, 0xEA);
@@ -31,7 +31,7 @@ bool ask(const QString& question, QWidget* parent) {
 }
 } // namespace
 
-WindowReplaceAllSpreads::WindowReplaceAllSpreads(WindowMain* mainWindow)
+WindowReplaceAllSpreads::WindowReplaceAllSpreads(WindowMainBase* mainWindow)
     : QDialog(mainWindow, Qt::Sheet), wm(mainWindow) {
     setObjectName(QStringLiteral("WindowReplaceAllSpreads"));
     setWindowTitle(QStringLiteral("Replace Spreads"));

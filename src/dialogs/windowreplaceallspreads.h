@@ -15,7 +15,7 @@ class QPainter;
 class QzButton;
 class QzProgressBar;
 class ReplaceListBox;
-class WindowMain;
+class WindowMainBase;
 
 /// The "Replace Spreads" dialog: the album's spreads on the left, an ordered list of new JPEG files
 /// on the right; Replace checks the two against each other and replaces every spread's picture
@@ -25,11 +25,11 @@ class WindowReplaceAllSpreads final : public QDialog {
     Q_OBJECT
 public:
     /// A dialog over the main window, bound to its current album; wm is set to it.
-    explicit WindowReplaceAllSpreads(WindowMain* mainWindow);
+    explicit WindowReplaceAllSpreads(WindowMainBase* mainWindow);
 
     bool padFirstSpread = false;
     bool padLastSpread = false;
-    QPointer<WindowMain> wm;
+    QPointer<WindowMainBase> wm;
 
     QzButton* QzButtonEditAlbum = nullptr; ///< the Replace button
     QzButton* QzButtonCancel = nullptr;

@@ -15,7 +15,7 @@
 #include "replacelistbox.h"
 #include "spreadfiles.h"
 #include "system.h"
-#include "windowmain.h"
+#include "windowmainbase.h"
 #include "windowreplaceallspreads.h"
 
 namespace {

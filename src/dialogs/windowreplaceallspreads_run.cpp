@@ -14,7 +14,8 @@
 #include "replacementrun.h"
 #include "spreadfiles.h"
 #include "spreadops.h"
-#include "windowmain.h"
+#include "uploadpictures.h"
+#include "windowmainbase.h"
 #include "windowreplaceallspreads.h"
 
 namespace {
@@ -37,7 +38,7 @@ public:
                    const QStringList& files)
         : m_dialog(&dialog), m_main(dialog.wm), m_album(album), m_existing(existing),
           m_e(int(existing.size())), m_n(int(files.size())),
-          m_pictures(files, dialog.padFirstSpread, dialog.padLastSpread) {}
+          m_pictures(files, dialog.padFirstSpread, dialog.padLastSpread, padReplacementPage) {}
 
     ReplacementOutcome run() {
         progress(QStringLiteral("Replacing spreads... "), 0);
@@ -79,7 +80,7 @@ private:
             if (!mayGoOn())
                 return;
             // A file that no longer decodes fails its spread like a refused upload.
-            const QImage picture = m_pictures.take(i);
+            const QImage picture = m_pictures.take(i).picture;
             const SpreadPtr& record = m_existing[i];
             bool replaced = false;
             if (!picture.isNull()) {
@@ -133,7 +134,7 @@ private:
             if (!mayGoOn())
                 return;
             progress(QStringLiteral("Adding new spreads... "), i + 1);
-            const QImage picture = m_pictures.take(i);
+            const QImage picture = m_pictures.take(i).picture;
             bool added = false;
             if (!picture.isNull()) {
                 auto record = std::make_shared<spread>();
@@ -154,12 +155,12 @@ private:
     }
 
     QPointer<WindowReplaceAllSpreads> m_dialog;
-    QPointer<WindowMain> m_main;
+    QPointer<WindowMainBase> m_main;
     const AlbumPtr m_album;
     const QList<SpreadPtr> m_existing;
     const int m_e;
     const int m_n;
-    ReplacementPictures m_pictures;
+    UploadPictures m_pictures;
     FormClient m_client;
     QString m_keepList;
     QList<SpreadPtr> m_kept;
@@ -197,7 +198,7 @@ void WindowReplaceAllSpreads::replaceAllSpreadsOnServer() {
         return;
 
     const QPointer<WindowReplaceAllSpreads> self(this);
-    const QPointer<WindowMain> main = wm;
+    const QPointer<WindowMainBase> main = wm;
     const AlbumPtr album = m_album;
     QStringList files;
     for (int row = 0; row < Listbox1->ListCount(); ++row)

@@ -16,7 +16,7 @@
 #include "sametext.h"
 #include "system.h"
 #include "weblink.h"
-#include "windowmain.h"
+#include "windowmainbase.h"
 
 using namespace EmailControls;
 
@@ -41,7 +41,7 @@ WindowEmailClient::WindowEmailClient() : m_locks(designSize) {
 
 WindowEmailClient::~WindowEmailClient() = default;
 
-WindowEmailClient* WindowEmailClient::openFrom(WindowMain* mainWindow) {
+WindowEmailClient* WindowEmailClient::openFrom(WindowMainBase* mainWindow) {
     if (!mainWindow || !mainWindow->currentAlbum) {
         beep();
         return nullptr;

@@ -16,7 +16,7 @@ class QzButton;
 class QzRectangle;
 class QzTextArea;
 class QzTextField;
-class WindowMain;
+class WindowMainBase;
 
 /// The "Email Client" window: e-mails the client of an album from one of the photographer's saved
 /// templates, merged with the client's details, the login link and the photographer's first name.
@@ -39,10 +39,10 @@ public:
     /// The main window's e-mail command: without a current album a beep and nothing else; otherwise
     /// a new window on that album, To holding the client's address and CC the photographer's until
     /// a chosen template fills it, shown and filled from its template.
-    static WindowEmailClient* openFrom(WindowMain* mainWindow);
+    static WindowEmailClient* openFrom(WindowMainBase* mainWindow);
 
     /// The main window whose album and signed-in user the e-mail is about; the opener sets it.
-    QPointer<WindowMain> wm;
+    QPointer<WindowMainBase> wm;
 
     void loadEmailTemplate() override;
     void loadthestuff(const QString& name) override;

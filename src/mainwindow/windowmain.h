@@ -52,15 +52,8 @@ public:
     /// and signs in silently, or asks for the sign-in.
     void Open();
 
-    // Session and selection state; touched only from the main thread and the album-load thread.
-    QString userEmail;
-    QString userPass;
-    qint64 userId = 0;
-    qint64 userAlbumCount = 0;
-    bool isLoggedInUser = false;
-    QList<AlbumPtr> userAlbums;
-    AlbumPtr currentAlbum;
-    SpreadPtr currentSpread;
+    // Session and selection state: see WindowMainBase; touched only from the main thread and the
+    // album-load thread.
     int DLprogress = 0;
     QList<double> curlTimes;   ///< not used
     QList<double> socketTimes; ///< not used
@@ -92,8 +85,8 @@ public:
     ProgressWheel* ProgressWheel1 = nullptr;
     QzProgressBar* QzProgressBar1 = nullptr;
     QLabel* LabelProgress = nullptr;
-    QWidget* CanvasTools = nullptr;      ///< the album tool bar
-    QWidget* CanvasStylePopup = nullptr; ///< the album selector
+    QWidget* CanvasTools = nullptr; ///< the album tool bar
+    // CanvasStylePopup, the album selector: see WindowMainBase.
     QzButton* QzButtonEmailClient = nullptr;
     QzButton* QzButtonEditAlbum = nullptr;
     QzButton* QzButtonDeleteAlbum = nullptr;
@@ -105,7 +98,7 @@ public:
     QTextBrowser* HTMLViewer1 = nullptr;
     QScrollBar* ScrollBar1 = nullptr;
     CCCreateAlbum* CCCreateAlbum1 = nullptr;
-    ImageBrowser* ImageBrowser1 = nullptr;
+    // ImageBrowser1, the spread strip: see WindowMainBase.
     QzButton* QzButtonreplaceall = nullptr;
     QWidget* Canvas1 = nullptr; ///< the empty-account placard
 
@@ -129,6 +122,8 @@ public:
     void QzButtonreplaceall_action();
     /// Opens a further "Email Client" window on the current album.
     void QzButtonEmailClient_action();
+    /// The sign-in window, as the album-creation pane asks for it.
+    void openSignIn() override;
     void TimerDelaySoftwareUpdate_Action();
     bool _HelpSoftwareUpdate_Action();
     /// True would keep the window open; the update module may first offer a ready update.
@@ -182,7 +177,7 @@ public:
 
     // Sign-in, albums, album load and approval (windowmain_session.cpp, windowmain_albums.cpp,
     // windowmain_albumload.cpp).
-    bool LogIntoVelbo(bool showErrors);
+    bool LogIntoVelbo(bool showErrors) override;
     void LoadUser();
     void LoadUserName();
     void Logoff();
@@ -200,7 +195,7 @@ public:
     void selectAlbum(int index);
     void QzRadioBox1_valuedChanged();
 
-    void loadAlbum();
+    void loadAlbum() override;
     /// The spread's picture from the image host, the placeholder when it does not decode, or a
     /// null picture when no album is current.
     SpreadPicture loadSpreadPicture(double spreadId, qint64 expectedWidth, qint64 expectedHeight);
@@ -209,17 +204,14 @@ public:
     void TimerLoadAlbum_Action();
     void SocketGetApproval_Done(const QString& reply);
     /// True while the album-load thread runs or the progress bar or label is shown.
-    bool Loading() const;
+    bool Loading() const override;
     void ShowMainPageStuff(bool show);
     /// Asks for spread files: the chosen JPEG files' absolute paths in the dialog's order, empty
     /// when cancelled. A file that cannot be read is said and left out.
-    QStringList ImportDialog();
+    QStringList ImportDialog() override;
     void hideProgress();
 
-    /// Tests shorten every request's timeout with this; 0 keeps each request's own.
-    int testTimeoutSeconds = 0;
-    /// The request's timeout: its own, or the test's when one is set.
-    int requestTimeout(int seconds) const { return testTimeoutSeconds > 0 ? testTimeoutSeconds : seconds; }
+    // testTimeoutSeconds and requestTimeout: see WindowMainBase.
     /// Connect and stall limits of the spread-picture downloads.
     PictureDownloadLimits pictureDownloadLimits;
     /// The album whose approval SocketGetApproval was last asked for; its reply goes to it alone.
@@ -248,19 +240,19 @@ public:
 
     /// Inserts newSpread at index, uploads it and renumbers the album; on false the album is as
     /// it was before, or being loaded again.
-    bool addSpread(int index, const SpreadPtr& newSpread);
+    bool addSpread(int index, const SpreadPtr& newSpread) override;
     bool addSpreadOnServer(const SpreadPtr& newSpread, bool skipRenumber);
     /// Uploads newSpread into target and, unless skipped, renumbers target in the order its
     /// spreads had when the upload was sent.
-    bool addSpreadOnServer(const AlbumPtr& target, const SpreadPtr& newSpread, bool skipRenumber);
-    bool replaceSpreadOnServer(const SpreadPtr& changedSpread);
+    bool addSpreadOnServer(const AlbumPtr& target, const SpreadPtr& newSpread, bool skipRenumber) override;
+    bool replaceSpreadOnServer(const SpreadPtr& changedSpread) override;
     /// Sets every spread's order to its position + 1.
     void reIndexCurrentAlbum();
     void reIndexAlbum(const AlbumPtr& target);
     /// Renumbers the current album on the service in one request; true when confirmed.
     bool reIndexAlbumOnServer2();
     /// Renumbers target on the service in the order of spreads; true when confirmed.
-    bool reIndexAlbumOnServer2(const AlbumPtr& target, const QList<SpreadPtr>& spreads);
+    bool reIndexAlbumOnServer2(const AlbumPtr& target, const QList<SpreadPtr>& spreads) override;
     bool reIndexAlbumOnServer();
     void reIndexAlbumOnServer1();
     /// Moves the spread at fromIndex to toIndex; on false the album is as it was before, or being

@@ -15,6 +15,7 @@
 #include "threaddownloadupdate.h"
 #include "windowemailclient.h"
 #include "windowmain.h"
+#include "windowsettings.h"
 
 void WindowMain::connectCommandHandlers() {
     connect(CCCreateAlbum1, &CCCreateAlbum::cancelled, this, &WindowMain::CCCreateAlbum1_cancelled);
@@ -32,6 +33,10 @@ void WindowMain::connectCommandHandlers() {
 
 void WindowMain::QzButtonEmailClient_action() {
     WindowEmailClient::openFrom(this);
+}
+
+void WindowMain::openSignIn() {
+    WindowSettings::open(this);
 }
 
 void WindowMain::QzButtonEditAlbum_action() {

@@ -320,7 +320,9 @@ bool decodeResampledInto(Decompressor& d, qint64 inputBytes, int scaleDenom, QSi
     if (!admit(d, inputBytes + imageBytes + rowBytes + columnBytes))
         return false;
     row.resize(size_t(rowBytes));
-    image = QImage(size, QImage::Format_RGB32);
+    // The resampler writes every pixel, so a picture handed in for reuse needs no clearing.
+    if (image.size() != size || image.format() != QImage::Format_RGB32 || !image.isDetached())
+        image = QImage(size, QImage::Format_RGB32);
     if (image.isNull())
         return false;
     resampler.emplace(image, orientation, int(d.info.output_width), int(d.info.output_height));
@@ -437,7 +439,8 @@ bool decodesWhole(const QByteArray& data, QImage* eighth) {
     return true;
 }
 
-std::optional<Decoded> decodeResampled(const QByteArray& data, int scaleDenom, QSize size, int orientation) {
+std::optional<Decoded> decodeResampled(const QByteArray& data, int scaleDenom, QSize size, int orientation,
+                                       QImage reuse) {
     if (data.isEmpty() || size.width() < 1 || size.height() < 1 || size.width() > maxSide ||
         size.height() > maxSide)
         return std::nullopt;
@@ -445,6 +448,7 @@ std::optional<Decoded> decodeResampled(const QByteArray& data, int scaleDenom, Q
     Decoded result;
     if (!readInto(d, data, result.header))
         return std::nullopt;
+    result.image = std::move(reuse);
     std::vector<unsigned char> row;
     std::optional<Resampler> resampler;
     if (!decodeResampledInto(d, data.size(), scaleDenom, size, orientation, result.image, row, resampler) ||

@@ -62,8 +62,11 @@ bool decodesWhole(const QByteArray& data, QImage* eighth = nullptr);
 /// Decodes at 1/scaleDenom and resamples to size without anti-aliasing (each pixel takes the
 /// nearest decoded one), turned upright for the Exif orientation: size is the upright size. Rows
 /// are resampled as they are decoded, so the decoded picture is never held, only the result.
-/// Empty as decode() is, and for a size with a side outside 1 to maxSide.
-std::optional<Decoded> decodeResampled(const QByteArray& data, int scaleDenom, QSize size, int orientation);
+/// Empty as decode() is, and for a size with a side outside 1 to maxSide. A `reuse` picture of the
+/// size in 32-bit RGB that nothing else holds becomes the result, so that a run of decodes keeps
+/// one block of memory instead of mapping a new one for each.
+std::optional<Decoded> decodeResampled(const QByteArray& data, int scaleDenom, QSize size, int orientation,
+                                       QImage reuse = QImage());
 
 /// Encodes an opaque picture as a baseline JPEG with the quality and the density in dots per inch
 /// (JFIF density unit 1). Empty when libjpeg refuses the picture.

@@ -1,5 +1,6 @@
 #include "moduleimage.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QFile>
@@ -57,6 +58,20 @@ QByteArray readWholeFile(const QString& path) {
     if (!file.open(QIODevice::ReadOnly) || file.size() > jpegcodec::decodeBudget)
         return QByteArray();
     return file.readAll();
+}
+
+/// readWholeFile into a buffer whose block is kept when it is large enough; empty as that is.
+void readWholeFileInto(const QString& path, QByteArray& bytes) {
+    QFile file(path);
+    const qint64 size = file.open(QIODevice::ReadOnly) ? file.size() : -1;
+    if (size < 0 || size > jpegcodec::decodeBudget) {
+        bytes.resize(0);
+        return;
+    }
+    bytes.resize(qsizetype(size));
+    const qint64 read = file.read(bytes.data(), size);
+    // A file that changed size while read keeps only what came, like readAll().
+    bytes.resize(qsizetype(std::max<qint64>(read, 0)));
 }
 
 bool turnsSideways(int orientation) {
@@ -182,11 +197,17 @@ static qint64 wantedLongSide(qint64 w, qint64 h, qint64 targetWidth) {
 }
 
 std::optional<JpegImport> importHighResolutionImage2(const QString& file, qint64 targetWidth) {
+    QByteArray bytes;
+    return importHighResolutionImage2(file, targetWidth, bytes, QImage());
+}
+
+std::optional<JpegImport> importHighResolutionImage2(const QString& file, qint64 targetWidth,
+                                                     QByteArray& bytes, QImage reuse) {
     if (file.isEmpty())
         return std::nullopt;
     JpegImport import;
     import.File = file;
-    const QByteArray bytes = readWholeFile(file);
+    readWholeFileInto(file, bytes);
     const std::optional<jpegcodec::Header> header = jpegcodec::readHeader(bytes);
     if (!header)
         return import;
@@ -210,7 +231,7 @@ std::optional<JpegImport> importHighResolutionImage2(const QString& file, qint64
     // the size, without anti-aliasing, as they come.
     const int reduction = decoderReduction(std::max(import.Width, import.Height), longSide);
     const std::optional<jpegcodec::Decoded> decoded =
-        jpegcodec::decodeResampled(bytes, reduction, size, header->orientation);
+        jpegcodec::decodeResampled(bytes, reduction, size, header->orientation, std::move(reuse));
     if (decoded)
         import.Picture = decoded->image;
     return import;

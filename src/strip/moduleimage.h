@@ -64,6 +64,10 @@ int decoderReduction(qint64 sourceLongSide, qint64 wantedLongSide);
 /// file cannot be decoded within the decode budget or the result would have a side above 32000,
 /// and, with the alert "Error 1501 - Out of memory", when the result is beyond the pixel bound.
 std::optional<JpegImport> importHighResolutionImage2(const QString& file, qint64 targetWidth);
+/// The same, reading the file into `bytes` and decoding into `reuse` where their memory fits (see
+/// jpegcodec::decodeResampled), so that a run of imports keeps its large blocks.
+std::optional<JpegImport> importHighResolutionImage2(const QString& file, qint64 targetWidth,
+                                                     QByteArray& bytes, QImage reuse);
 
 /// The size whose long side is longSide, keeping the picture's proportions (rounded).
 QSize scaledSize(QSize picture, qint64 longSide);

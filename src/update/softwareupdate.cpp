@@ -12,7 +12,7 @@
 #include "downloadclient.h"
 #include "files.h"
 #include "threaddownloadupdate.h"
-#include "windowmain.h"
+#include "windowmainbase.h"
 #include "windowupdate.h"
 
 Q_LOGGING_CATEGORY(lcUpdate, "velbo.update")
@@ -198,7 +198,7 @@ void delayedUpdateCheck(const QString& userEmail, ThreadDownloadUpdate* thread) 
     }
 }
 
-void TimerDelaySoftwareUpdate_Action(WindowMain& window) {
+void TimerDelaySoftwareUpdate_Action(WindowMainBase& window) {
     delayedUpdateCheck(window.userEmail,
                        window.findChild<ThreadDownloadUpdate*>(QStringLiteral("ThreadDownloadUpdate1"),
                                                                Qt::FindDirectChildrenOnly));

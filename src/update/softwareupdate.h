@@ -9,7 +9,7 @@
 #include <QStringList>
 
 class ThreadDownloadUpdate;
-class WindowMain;
+class WindowMainBase;
 class WindowUpdate;
 
 /// A version as (major, minor, bug-fix) numbers. Versions compare as number triples, so that 1.1.10
@@ -96,7 +96,7 @@ bool UpdateClose();
 // Entry points of the main window.
 /// The delayed update check (the main window's one-shot timer): checks, opens the update window
 /// when something is on offer and someone is signed in, else starts a download that is due.
-void TimerDelaySoftwareUpdate_Action(WindowMain& window);
+void TimerDelaySoftwareUpdate_Action(WindowMainBase& window);
 /// Help > Software Update: opens a new update window that runs a fresh check as it opens.
 bool HelpSoftwareUpdate();
 

@@ -27,6 +27,7 @@
 #include "msgboxvelbowindow.h"
 #include "opendialog.h"
 #include "preferences.h"
+#include "programfixture.h"
 #include "qzbutton.h"
 #include "qzcyborgbutton.h"
 #include "qzradiobox.h"
@@ -37,25 +38,13 @@
 #include "windowsettings.h"
 
 namespace {
-class WholeProgram : public ::testing::Test {
+class WholeProgram : public ProgramTest {
 protected:
     void SetUp() override {
-        QDir(preferencesFolder()).removeRecursively();
-        ASSERT_GT(service.start(0), 0);
-        qputenv("VELBO_SERVICE_URL", service.baseUrl().toUtf8());
-        qputenv("VELBO_IMAGE_URL", service.imageBaseUrl().toUtf8());
-        qputenv("VELBO_SECURE_SERVICE_URL", service.secureBaseUrl().toUtf8());
-        qputenv("VELBO_CA_FILE", service.certificatePath().toUtf8());
-        MsgBoxVelboWindow::install();
-        MsgBoxVelboWindow::setResponder([this](const QString& message, bool yesNo, bool) {
-            messages << message;
-            return yesNo;
-        });
-        setBeepHandler([this] { ++beeps; });
-        setPlainAlertHandler([this](const QString& message) { messages << message; });
+        ProgramTest::SetUp();
+        if (HasFatalFailure())
+            return;
         setOpenUrlHandler([this](const QString& url) { opened << url; });
-        app.Open();
-        QApplication::setQuitOnLastWindowClosed(false);
         window = new WindowMain;
         window->show();
         window->Open();
@@ -66,16 +55,9 @@ protected:
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (qobject_cast<WindowSettings*>(widget))
                 delete widget;
-        MsgBoxVelboWindow::setResponder({});
         MyOpenDialog::setResponder({});
         setOpenUrlHandler([](const QString&) {});
-        setBeepHandler([] {});
-        setPlainAlertHandler([](const QString&) {});
-        qputenv("VELBO_SERVICE_URL", "http://127.0.0.1:9");
-        qputenv("VELBO_IMAGE_URL", "http://127.0.0.1:9");
-        qputenv("VELBO_SECURE_SERVICE_URL", "http://127.0.0.1:9");
-        qunsetenv("VELBO_CA_FILE");
-        service.stop();
+        ProgramTest::TearDown();
     }
 
     WindowSettings* signInWindow() {
@@ -135,13 +117,8 @@ protected:
         return dropped.isAccepted();
     }
 
-    QTemporaryDir data;
-    LocalService service{data.path()};
-    App app;
     WindowMain* window = nullptr;
-    QStringList messages;
     QStringList opened;
-    int beeps = 0;
 };
 
 TEST_F(WholeProgram, APhotographersSessionThroughTheControls) {

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "system.h"
-#include "windowmain.h"
+#include "windowmainbase.h"
 
 namespace {
 /// While a run is under way, the main window answers the user with the beep: a click or a key in
@@ -15,7 +15,7 @@ class MainWindowHold final : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || !qobject_cast<WindowMain*>(widget->window()))
+        if (!widget || !qobject_cast<WindowMainBase*>(widget->window()))
             return false;
         switch (event->type()) {
         case QEvent::Close:

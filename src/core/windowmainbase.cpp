@@ -1,0 +1,21 @@
+#include "windowmainbase.h"
+
+bool WindowMainBase::LogIntoVelbo(bool) {
+    return false;
+}
+
+bool WindowMainBase::addSpread(int, const SpreadPtr&) {
+    return false;
+}
+
+bool WindowMainBase::addSpreadOnServer(const AlbumPtr&, const SpreadPtr&, bool) {
+    return false;
+}
+
+bool WindowMainBase::replaceSpreadOnServer(const SpreadPtr&) {
+    return false;
+}
+
+bool WindowMainBase::reIndexAlbumOnServer2(const AlbumPtr&, const QList<SpreadPtr>&) {
+    return false;
+}
