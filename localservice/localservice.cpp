@@ -50,6 +50,10 @@ constexpr auto listenWait = std::chrono::seconds(5);
 constexpr const char* serverErrorPage =
     "<html><head><title>500 Internal Server Error</title></head>"
     "<body><h1>Internal Server Error</h1><p>The server could not complete your request.</p></body></html>\n";
+// Led by blanks and with an entity in its title, as such pages come.
+constexpr const char* signInPage =
+    "\r\n  <!doctype html>\n<html><head><title>Guest Wi-Fi &amp; Sign-in</title></head>"
+    "<body><form action=\"/login\"><input name=\"room\"></form></body></html>\n";
 constexpr const char* notFoundPage = "<html><head><title>404 Not Found</title></head>"
                                      "<body><h1>Not Found</h1></body></html>\n";
 
@@ -326,6 +330,10 @@ void LocalService::Impl::serve(const httplib::Request& req, httplib::Response& r
     case FaultKind::ServerError:
         res.status = 500;
         res.set_content(serverErrorPage, "text/html");
+        return;
+    case FaultKind::SignInPage:
+        res.status = 200;
+        res.set_content(signInPage, "text/html");
         return;
     case FaultKind::Delay:
         pause(length);

@@ -3,6 +3,7 @@
 #include <QString>
 
 class FormClient;
+struct ScriptReply;
 
 /// The album-details script and its request.
 namespace AlbumDetailsRequest {
@@ -20,6 +21,7 @@ struct Details {
 };
 
 /// Posts the details on client (yield on) and waits out an empty reply; true exactly when the
-/// service answered "all good", in any letter case and with nothing around it.
-bool post(FormClient& client, const Details& details, int timeoutSeconds);
+/// service answered "all good", in any letter case and with nothing around it. answer, when
+/// given, receives what came back, so that a failure can say why.
+bool post(FormClient& client, const Details& details, int timeoutSeconds, ScriptReply* answer = nullptr);
 } // namespace AlbumDetailsRequest

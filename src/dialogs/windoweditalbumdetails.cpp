@@ -11,6 +11,7 @@
 #include "qzbutton.h"
 #include "qzrectangle.h"
 #include "qztextfield.h"
+#include "scriptreply.h"
 #include "system.h"
 #include "windowmainbase.h"
 
@@ -114,17 +115,18 @@ void WindowEditAlbumDetails::QzButtonEditAlbum_action() {
 
     const QPointer<WindowEditAlbumDetails> self(this);
     bool updated = false;
+    ScriptReply answer;
     {
         const DialogRun::Scope run;
         setRequestUnderWay(true);
         updated = AlbumDetailsRequest::post(SocketVelboEditAlbumDetails, details,
-                                            wm->requestTimeout(AlbumDetailsRequest::timeoutSeconds));
+                                            wm->requestTimeout(AlbumDetailsRequest::timeoutSeconds), &answer);
         if (!self)
             return;
         setRequestUnderWay(false);
     }
     if (!updated) {
-        App::get().MsgBoxVelbo(failedMessage, false, true);
+        App::get().MsgBoxVelbo(failureWithReason(failedMessage, answer), false, true);
         return;
     }
     App::get().MsgBoxVelbo(updatedMessage, false, true);

@@ -55,10 +55,11 @@ ClientEmailResult sendClientEmail(FormClient& socketForEmail, const ClientEmail&
         App::get().MsgBoxVelbo(refusal, false, true);
         return ClientEmailResult::Refused;
     }
-    const QString reply = postToScript(socketForEmail, clientEmailForm(email, fromEmail),
-                                       ClientEmailRequest::path, timeoutSeconds, ReplyWaitMode::EventLoop);
-    if (!equalsIgnoreCase(reply, QLatin1String(ClientEmailRequest::sentReply))) {
-        App::get().MsgBoxVelbo(QLatin1String(ClientEmailRequest::failedMessage), false, true);
+    const ScriptReply reply = postScript(socketForEmail, clientEmailForm(email, fromEmail),
+                                         ClientEmailRequest::path, timeoutSeconds, ReplyWaitMode::EventLoop);
+    if (!equalsIgnoreCase(reply.text, QLatin1String(ClientEmailRequest::sentReply))) {
+        App::get().MsgBoxVelbo(failureWithReason(QLatin1String(ClientEmailRequest::failedMessage), reply),
+                               false, true);
         return ClientEmailResult::NotSent;
     }
     App::get().MsgBoxVelbo(QLatin1String(ClientEmailRequest::sentMessage), false, false);

@@ -83,7 +83,10 @@ ApprovalSetReply sendAlbumApproval(const WindowMain& window, qint64 albumid, boo
         plainAlert(QStringLiteral("It seems we couldn't post the approval on Velbo, please try again."));
         break;
     case ApprovalSetReply::Kind::Error:
-        plainAlert(reply.reply.isEmpty() ? connectionMessage : reply.reply);
+        // A failed request says why; the script's own words are shown as they came.
+        plainAlert(!reply.problem.isEmpty() ? reply.problem
+                   : reply.reply.isEmpty()  ? connectionMessage
+                                            : reply.reply);
         break;
     }
     return reply;
@@ -198,10 +201,11 @@ void WindowMain::deleteAlbum() {
         break;
     case DeleteAlbumReply::Kind::Empty:
         // No reply says nothing about the album; the reload below shows whether it is gone.
-        App::get().MsgBoxVelbo(connectionMessage, false, true);
+        App::get().MsgBoxVelbo(reply.problem.isEmpty() ? connectionMessage : reply.problem, false, true);
         break;
     case DeleteAlbumReply::Kind::Other:
-        App::get().MsgBoxVelbo(reply.reply, false, true);
+        // An error page is never shown as it came: the box says what it was.
+        App::get().MsgBoxVelbo(reply.problem.isEmpty() ? reply.reply : reply.problem, false, true);
         break;
     }
     loadAlbums();

@@ -126,10 +126,11 @@ void WindowMain::addComment() {
                              requestTimeout(Endpoints::insertCommentTimeout));
     switch (reply.kind) {
     case CommentPostReply::Kind::Empty:
-        App::get().MsgBoxVelbo(noConnectionMessage, false, true);
+        App::get().MsgBoxVelbo(reply.problem.isEmpty() ? noConnectionMessage : reply.problem, false, true);
         return;
     case CommentPostReply::Kind::Other:
-        App::get().MsgBoxVelbo(reply.reply, false, true);
+        // An error page is never shown as it came: the box says what it was.
+        App::get().MsgBoxVelbo(reply.problem.isEmpty() ? reply.reply : reply.problem, false, true);
         return;
     case CommentPostReply::Kind::BarePrefix:
         App::get().MsgBoxVelbo(

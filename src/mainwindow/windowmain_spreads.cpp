@@ -224,10 +224,11 @@ bool WindowMain::addSpreadOnServer(const AlbumPtr& target, const SpreadPtr& newS
             QStringLiteral("Sorry, the spread wasn't uploaded, please try uploading again."), false, true);
         return false;
     case AddSpreadReply::Kind::Other:
-        App::get().MsgBoxVelbo(reply.reply, false, true);
+        // An error page is never shown as it came: the box says what it was.
+        App::get().MsgBoxVelbo(reply.problem.isEmpty() ? reply.reply : reply.problem, false, true);
         return false;
     case AddSpreadReply::Kind::Empty:
-        App::get().MsgBoxVelbo(noConnectionMessage, false, true);
+        App::get().MsgBoxVelbo(reply.problem.isEmpty() ? noConnectionMessage : reply.problem, false, true);
         return false;
     case AddSpreadReply::Kind::Added:
         break;

@@ -253,11 +253,12 @@ void WindowSettings::Label3_MouseUp() {
     const QPointer<WindowSettings> self(this);
     const int timeout = mwm ? mwm->requestTimeout(PasswordReset::timeout) : PasswordReset::timeout;
     FormClient client;
-    const PasswordResetReply reply = requestPasswordReset(client, email, timeout);
+    QString message;
+    requestPasswordReset(client, email, timeout, &message);
 
     if (self)
         ProgressWheel1->hide();
-    showMessage(passwordResetMessage(reply));
+    showMessage(message);
     if (!self)
         return;
     Label3->setEnabled(true);

@@ -66,8 +66,11 @@ DeleteAlbumReply requestDeleteAlbum(FormClient& client, qint64 adminId, qint64 a
     form.add(QStringLiteral("adminid"), adminId);
     form.add(QStringLiteral("albumid"), albumId);
     form.add(QStringLiteral("todaysdate"), VelboConstants::deleteAlbumDateGuard);
-    const QString reply = postToScript(client, form, Endpoints::deleteAlbum, timeoutSeconds, std::nullopt);
-    return parseDeleteAlbumReply(reply);
+    const ScriptReply answer = postScript(client, form, Endpoints::deleteAlbum, timeoutSeconds, std::nullopt);
+    DeleteAlbumReply result = parseDeleteAlbumReply(answer.text);
+    if (result.kind == DeleteAlbumReply::Kind::Empty || result.kind == DeleteAlbumReply::Kind::Other)
+        result.problem = scriptFailureText(answer);
+    return result;
 }
 
 ApprovalSetReply parseApprovalSetReply(const QString& reply) {
@@ -88,8 +91,12 @@ ApprovalSetReply requestAlbumApprovalSet(FormClient& client, qint64 albumId, boo
     Form form;
     form.add(QStringLiteral("albumid"), albumId);
     form.add(QStringLiteral("approved"), approved ? 1 : 0);
-    const QString reply = postToScript(client, form, Endpoints::approveAlbum, timeoutSeconds, std::nullopt);
-    return parseApprovalSetReply(reply);
+    const ScriptReply answer =
+        postScript(client, form, Endpoints::approveAlbum, timeoutSeconds, std::nullopt);
+    ApprovalSetReply result = parseApprovalSetReply(answer.text);
+    if (result.kind == ApprovalSetReply::Kind::Error)
+        result.problem = scriptFailureText(answer);
+    return result;
 }
 
 void requestSpreadApprovalSet(FormClient& client, qint64 albumId, qint64 spreadNumber, bool approved,

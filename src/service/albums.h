@@ -37,6 +37,9 @@ struct DeleteAlbumReply {
     };
     Kind kind = Kind::Empty;
     QString reply;
+    /// For Empty and Other when the request failed (no reply, a reply cut off, an error page):
+    /// why, in words for the message box, never the page itself. Empty for the script's own text.
+    QString problem;
 };
 
 DeleteAlbumReply parseDeleteAlbumReply(const QString& reply);
@@ -53,6 +56,9 @@ struct ApprovalSetReply {
     };
     Kind kind = Kind::Error;
     QString reply;
+    /// For an Error when the request failed (no reply, a reply cut off, an error page): why, in
+    /// words for the alert, never the page itself. Empty for the script's own text.
+    QString problem;
 };
 
 ApprovalSetReply parseApprovalSetReply(const QString& reply);

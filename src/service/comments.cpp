@@ -90,7 +90,10 @@ CommentPostReply requestInsertComment(FormClient& client, qint64 albumId, qint64
     form.add(QStringLiteral("spreadnumber"), spreadId);
     form.add(QStringLiteral("author"), "P");
     form.add(QStringLiteral("commentstr"), text);
-    const QString reply =
-        postToScript(client, form, Endpoints::insertComment, timeoutSeconds, ReplyWaitMode::EventLoop);
-    return parseCommentPostReply(reply);
+    const ScriptReply answer =
+        postScript(client, form, Endpoints::insertComment, timeoutSeconds, ReplyWaitMode::EventLoop);
+    CommentPostReply result = parseCommentPostReply(answer.text);
+    if (result.kind == CommentPostReply::Kind::Empty || result.kind == CommentPostReply::Kind::Other)
+        result.problem = scriptFailureText(answer);
+    return result;
 }

@@ -46,6 +46,9 @@ struct CommentPostReply {
     Kind kind = Kind::Empty;
     qint64 commentId = 0;
     QString reply;
+    /// For Empty and Other when the request failed (no reply, a reply cut off, an error page):
+    /// why, in words for the message box, never the page itself. Empty for the script's own text.
+    QString problem;
 };
 
 CommentPostReply parseCommentPostReply(const QString& reply);

@@ -28,10 +28,17 @@ QString passwordResetMessage(PasswordResetReply reply) {
     return QStringLiteral("Please Try again later");
 }
 
-PasswordResetReply requestPasswordReset(FormClient& client, const QString& email, int timeoutSeconds) {
+PasswordResetReply requestPasswordReset(FormClient& client, const QString& email, int timeoutSeconds,
+                                        QString* message) {
     Form form;
     form.add(QStringLiteral("user_email"), email);
-    const QString reply = postToScript(client, form, PasswordReset::path, timeoutSeconds, std::nullopt);
+    const ScriptReply answer = postScript(client, form, PasswordReset::path, timeoutSeconds, std::nullopt);
     client.close();
-    return parsePasswordResetReply(reply);
+    const PasswordResetReply reply = parsePasswordResetReply(answer.text);
+    if (message) {
+        *message = passwordResetMessage(reply);
+        if (reply == PasswordResetReply::TryLater)
+            *message = failureWithReason(*message, answer);
+    }
+    return reply;
 }

@@ -27,5 +27,8 @@ QString passwordResetMessage(PasswordResetReply reply);
 
 /// Posts the e-mail address as typed to the password-reset script on client, with events
 /// processed while it waits, and reads the reply. There is no further wait after an empty reply.
+/// When message is given it receives the words for the sign-in window's box: the reply's message,
+/// with the reason after it when an error page or a reply cut off came in place of the script's.
 PasswordResetReply requestPasswordReset(FormClient& client, const QString& email,
-                                        int timeoutSeconds = PasswordReset::timeout);
+                                        int timeoutSeconds = PasswordReset::timeout,
+                                        QString* message = nullptr);

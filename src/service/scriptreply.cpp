@@ -69,3 +69,9 @@ QString unrecognisedReplyText(const ScriptReply& reply) {
         return scriptFailureText(reply);
     return QStringLiteral("Velbo's reply could not be read");
 }
+
+QString failureWithReason(const QString& message, const ScriptReply& reply) {
+    if (reply.kind != ScriptReply::Kind::ErrorPage && reply.kind != ScriptReply::Kind::CutOff)
+        return message;
+    return message + QLatin1Char('\n') + scriptFailureText(reply);
+}

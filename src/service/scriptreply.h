@@ -32,6 +32,11 @@ QString scriptFailureText(const ScriptReply& reply);
 /// failed request, "unreadable" wording otherwise.
 QString unrecognisedReplyText(const ScriptReply& reply);
 
+/// A request's own failure message, for the requests that show fixed words rather than the reply:
+/// the message alone when the script answered or nothing came back, since it covers both; with the
+/// reason on a line after it when a page or a reply cut off came instead.
+QString failureWithReason(const QString& message, const ScriptReply& reply);
+
 namespace ServiceMessages {
 /// No reply in time: the program's long-standing words for it.
 inline const QString noReply = QStringLiteral("We didn't hear back in time, Please check your Connection");

@@ -25,9 +25,9 @@ Form uploadForm(const SpreadUpload& upload, const qint64* spreadId) {
     return form;
 }
 
-QString postWithWait(FormClient& client, const Form& form, const char* path, int timeoutSeconds,
-                     ReplyWaitMode mode) {
-    const QString reply = postToScript(client, form, path, timeoutSeconds, mode);
+ScriptReply postWithWait(FormClient& client, const Form& form, const char* path, int timeoutSeconds,
+                         ReplyWaitMode mode) {
+    ScriptReply reply = postScript(client, form, path, timeoutSeconds, mode);
     client.close();
     return reply;
 }
@@ -61,14 +61,19 @@ AddSpreadReply parseAddSpreadReply(const QString& reply) {
 }
 
 AddSpreadReply requestAddSpread(FormClient& client, const SpreadUpload& upload, int timeoutSeconds) {
-    return parseAddSpreadReply(postWithWait(client, uploadForm(upload, nullptr), Endpoints::addSpread,
-                                            timeoutSeconds, ReplyWaitMode::EventLoop));
+    const ScriptReply answer = postWithWait(client, uploadForm(upload, nullptr), Endpoints::addSpread,
+                                            timeoutSeconds, ReplyWaitMode::EventLoop);
+    AddSpreadReply result = parseAddSpreadReply(answer.text);
+    if (result.kind == AddSpreadReply::Kind::Other || result.kind == AddSpreadReply::Kind::Empty)
+        result.problem = scriptFailureText(answer);
+    return result;
 }
 
 bool requestReplaceSpread(FormClient& client, const SpreadUpload& upload, qint64 spreadId,
                           int timeoutSeconds) {
     return postWithWait(client, uploadForm(upload, &spreadId), Endpoints::updateSpreadImage, timeoutSeconds,
-                        ReplyWaitMode::EventLoop) == QStringLiteral("1");
+                        ReplyWaitMode::EventLoop)
+               .text == QStringLiteral("1");
 }
 
 RenumberRequest buildRenumberRequest(const QList<qint64>& spreadIds) {
@@ -116,7 +121,8 @@ SpreadPositionReply requestSpreadPosition(qint64 albumId, qint64 spreadId, int d
     form.add(QStringLiteral("displayorder"), displayOrder);
     FormClient client;
     const QString reply =
-        postWithWait(client, form, Endpoints::updateSpreadData, timeoutSeconds, ReplyWaitMode::WithoutInput);
+        postWithWait(client, form, Endpoints::updateSpreadData, timeoutSeconds, ReplyWaitMode::WithoutInput)
+            .text;
     SpreadPositionReply result;
     if (startsWithIgnoreCase(reply, spreadNumberPrefix)) {
         result.ok = true;

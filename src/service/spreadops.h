@@ -26,6 +26,9 @@ struct AddSpreadReply {
     Kind kind = Kind::Empty;
     qint64 spreadId = 0;
     QString reply;
+    /// For Other and Empty when the request failed (no reply, a reply cut off, an error page):
+    /// why, in words for the message box, never the page itself. Empty for the script's own text.
+    QString problem;
 };
 
 AddSpreadReply parseAddSpreadReply(const QString& reply);

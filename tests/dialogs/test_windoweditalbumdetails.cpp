@@ -122,11 +122,22 @@ TEST_F(EditAlbumDetailsDialog, AnyOtherReplyShowsTheFailureAndKeepsTheDialogAndT
         const char* name;
         LocalService::Fault fault;
         int timeoutSeconds; ///< 0: the hang bound; an empty reply waits its time-out once more
+        QString reason;     ///< said after the failure message; empty: nothing after it
     };
+    LocalService::Fault cut{LocalService::FaultKind::CutAt};
+    cut.bytes = 3;
     const Case cases[] = {
-        {"an error page", {LocalService::FaultKind::ServerError}, 0},
-        {"a dropped connection", {LocalService::FaultKind::Drop}, 1},
-        {"silence", {LocalService::FaultKind::Silence}, 1},
+        {"an error page",
+         {LocalService::FaultKind::ServerError},
+         0,
+         "Velbo answered with an error page: 500 Internal Server Error"},
+        {"a network's sign-in page",
+         {LocalService::FaultKind::SignInPage},
+         0,
+         "Velbo answered with an error page: Guest Wi-Fi & Sign-in"},
+        {"a reply cut off", cut, 0, "The reply from Velbo was cut off, Please check your Connection"},
+        {"a dropped connection", {LocalService::FaultKind::Drop}, 1, {}},
+        {"silence", {LocalService::FaultKind::Silence}, 1, {}},
     };
     const AlbumPtr shown = showDetailsAlbum();
     ASSERT_TRUE(shown);
@@ -142,7 +153,9 @@ TEST_F(EditAlbumDetailsDialog, AnyOtherReplyShowsTheFailureAndKeepsTheDialogAndT
         click(dialog->QzButtonEditAlbum);
         window->testTimeoutSeconds = testsupport::hangSeconds;
         service.clearFaults();
-        EXPECT_EQ(messages, QStringList{WindowEditAlbumDetails::failedMessage});
+        EXPECT_EQ(messages,
+                  QStringList{c.reason.isEmpty() ? WindowEditAlbumDetails::failedMessage
+                                                 : WindowEditAlbumDetails::failedMessage + "\n" + c.reason});
         ASSERT_TRUE(dialog);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->TextFieldalbumname->text(), QStringLiteral("Typed"));

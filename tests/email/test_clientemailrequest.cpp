@@ -79,11 +79,15 @@ TEST_F(ClientEmailRequestTest, OnlyTheWholeReplyAllGoodCountsAsSent) {
     struct Case {
         QByteArray reply;
         ClientEmailResult result;
+        const char* reason = nullptr; ///< said after the failure message
     };
     const Case cases[] = {
-        {"all good", ClientEmailResult::Sent},        {"all good\n", ClientEmailResult::NotSent},
-        {"all good ", ClientEmailResult::NotSent},    {" all good", ClientEmailResult::NotSent},
-        {"not all good", ClientEmailResult::NotSent}, {"<html>Error</html>", ClientEmailResult::NotSent},
+        {"all good", ClientEmailResult::Sent},
+        {"all good\n", ClientEmailResult::NotSent},
+        {"all good ", ClientEmailResult::NotSent},
+        {" all good", ClientEmailResult::NotSent},
+        {"not all good", ClientEmailResult::NotSent},
+        {"<html>Error</html>", ClientEmailResult::NotSent, "Velbo answered with an error page"},
     };
     for (const Case& c : cases) {
         testnet::RawListener listener([&c](const testnet::Connection& connection, const QByteArray&) {
@@ -98,8 +102,9 @@ TEST_F(ClientEmailRequestTest, OnlyTheWholeReplyAllGoodCountsAsSent) {
             c.result)
             << c.reply.toStdString();
         const bool sent = c.result == ClientEmailResult::Sent;
-        EXPECT_EQ(messages, QStringList{sent ? "Email sent ;-)"
-                                             : "We were unable to send the email.  Please try again later"});
+        const QString failed = QStringLiteral("We were unable to send the email.  Please try again later") +
+                               (c.reason ? QStringLiteral("\n") + QLatin1String(c.reason) : QString());
+        EXPECT_EQ(messages, QStringList{sent ? QStringLiteral("Email sent ;-)") : failed});
         EXPECT_EQ(alertPictures, QList<bool>{!sent});
         EXPECT_EQ(socket.closeCount(), sent ? 1u : 0u);
     }

@@ -164,7 +164,8 @@ TEST_F(EmailClientWindow, AfterAFailureTheWindowStaysOpenWithTheTypedText) {
     w->TextFieldSubject->setText("Keep me");
     service.setFault(ClientEmailRequest::path, {LocalService::FaultKind::ServerError, 0, 0});
     click(w->QzButtonSendEmail);
-    EXPECT_EQ(messages, QStringList{"We were unable to send the email.  Please try again later"});
+    EXPECT_EQ(messages, QStringList{"We were unable to send the email.  Please try again later\n"
+                                    "Velbo answered with an error page: 500 Internal Server Error"});
     EXPECT_EQ(alertPictures, QList<bool>{true});
     testsupport::runEventsFor(50);
     ASSERT_FALSE(emailWindow.isNull());

@@ -36,6 +36,7 @@ const FaultCase faultCases[] = {
     {"Silence", {Kind::Silence, 400}, 0, "", 380ms, false},
     {"Drop", {Kind::Drop, 0}, 0, "", 0ms, false},
     {"ServerError", {Kind::ServerError, 0}, 500, "Internal Server Error", 0ms, false},
+    {"SignInPage", {Kind::SignInPage, 0}, 200, "<title>Guest Wi-Fi &amp; Sign-in</title>", 0ms, false},
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {

@@ -292,8 +292,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Blanks are an address too: they are sent as typed.
         ResetCase{"   ", "Hmm, this email was not found.", LocalService::FaultKind::None},
         ResetCase{LocalService::sampleEmail, "Please Try again later", LocalService::FaultKind::Silence},
-        ResetCase{LocalService::sampleEmail, "Please Try again later",
-                  LocalService::FaultKind::ServerError}));
+        ResetCase{LocalService::sampleEmail,
+                  "Please Try again later\nVelbo answered with an error page: 500 Internal Server Error",
+                  LocalService::FaultKind::ServerError},
+        ResetCase{LocalService::sampleEmail,
+                  "Please Try again later\nVelbo answered with an error page: Guest Wi-Fi & Sign-in",
+                  LocalService::FaultKind::SignInPage}));
 
 TEST_F(SignInWindow, ResetShowsTheWheelAndDisablesTheLabelWhileItWaits) {
     // The window is looked at while the reset waits at the service; then the reply comes.

@@ -40,4 +40,28 @@ TEST(ScriptReplyKind, ErrorPagesCutRepliesAndNoReplyAreToldApart) {
         EXPECT_EQ(reply.text.isEmpty(), c.cut || c.body.isEmpty());
     }
 }
+
+TEST(ScriptReplyKind, AFixedFailureMessageGetsTheReasonOnlyForAPageOrACutReply) {
+    const QString message = QStringLiteral("We were unable to send the email.  Please try again later");
+    struct Case {
+        const char* name;
+        ScriptReply reply;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"the script's own other words", classifyScriptReply("not all good", false, 200), message},
+        {"no reply, which the message covers", classifyScriptReply("", false, 0), message},
+        {"a reply cut off", classifyScriptReply("all good", true, 200),
+         message + "\nThe reply from Velbo was cut off, Please check your Connection"},
+        {"a sign-in page with status 200",
+         classifyScriptReply("<!DOCTYPE html><title>Lobby Wi-Fi</title>", false, 200),
+         message + "\nVelbo answered with an error page: Lobby Wi-Fi"},
+        {"an error status with an empty body", classifyScriptReply("", false, 502),
+         message + "\nVelbo answered with an error page (status 502)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failureWithReason(message, c.reply), c.shown);
+    }
+}
 } // namespace
