@@ -10,9 +10,9 @@
 #include "app.h"
 #include "aside.h"
 #include "config.h"
-#include "controlmaker.h"
 #include "downloadclient.h"
 #include "jpegcodec.h"
+#include "textfonts.h"
 
 namespace {
 constexpr int placeholderDefaultWidth = 2048;
@@ -92,7 +92,7 @@ QImage spreadPlaceholder(qint64 expectedWidth, qint64 expectedHeight) {
     QPainter painter(&image);
     const QString text = QStringLiteral("Spread Not Found");
     // A narrow record's picture takes a smaller text rather than cutting it at both ends.
-    const QFont font = ControlMaker::fittedFont(text, placeholderTextSize, width * placeholderTextRoom);
+    const QFont font = TextFonts::fittedFont(text, placeholderTextSize, width * placeholderTextRoom);
     painter.setFont(font);
     painter.setPen(placeholderTextColour);
     const QFontMetricsF metrics(font);
