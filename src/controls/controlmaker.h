@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QString>
 
+#include "textfonts.h"
+
 class QLabel;
 class QWidget;
 class QzButton;
@@ -14,15 +16,10 @@ class QzTextArea;
 class QzTextField;
 
 /// The one maker of the windows' labels, boxed fields and picture buttons, and the one source of
-/// their text fonts.
-///
-/// The layouts give text sizes for a screen where a point is a pixel, so a size here is a pixel
-/// size on every screen. Texts are drawn in Liberation Sans, whose letters are as wide as those of
-/// the Helvetica the layouts were measured in; the desktop's default sans face is about a tenth
-/// wider and overflows the narrower boxes.
+/// their text fonts (which pictures drawn below the controls share, see TextFonts).
 namespace ControlMaker {
 
-inline const QString textFamily = QStringLiteral("Liberation Sans");
+inline const QString& textFamily = TextFonts::family;
 
 /// The layouts' text sizes, in pixels.
 constexpr int smallText = 10;
@@ -34,11 +31,8 @@ constexpr int systemText = 13;
 /// The grey behind the grey picture buttons.
 inline const QColor buttonBackground{0xC0, 0xC0, 0xC0};
 
-/// The text font at a pixel size.
-QFont textFont(int pixels, bool bold = false);
-
-/// The text font at `pixels`, or smaller if that is what it takes for `text` to fit `width`.
-QFont fittedFont(const QString& text, int pixels, qreal width, bool bold = false);
+using TextFonts::fittedFont;
+using TextFonts::textFont;
 
 void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour);
 

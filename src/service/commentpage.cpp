@@ -3,7 +3,7 @@
 #include <QLocale>
 
 #include "app.h"
-#include "controlmaker.h"
+#include "textfonts.h"
 #include "textutil.h"
 
 namespace {
@@ -23,7 +23,7 @@ constexpr int stampPixels = 8;
 
 QString bodyStyle(const QColor& background) {
     return QStringLiteral("margin:0px; font-family:'%1'; font-size:%2px; background-color:#%3")
-        .arg(ControlMaker::textFamily)
+        .arg(TextFonts::family)
         .arg(commentPixels)
         .arg(App::get6digitHexColor(background));
 }

@@ -13,9 +13,9 @@
 #include "app.h"
 #include "aside.h"
 #include "config.h"
-#include "controlmaker.h"
 #include "downloadclient.h"
 #include "jpegcodec.h"
+#include "textfonts.h"
 
 namespace {
 constexpr int placeholderDefaultWidth = 2048;
@@ -68,7 +68,7 @@ QImage drawPlaceholder(int steps, MissingPicture why) {
     const QString text = why == MissingPicture::NotLoaded ? QStringLiteral("Spread Not Loaded")
                                                           : QStringLiteral("Spread Not Found");
     // A tall shape is narrower than the text at its usual size.
-    const QFont font = ControlMaker::fittedFont(text, placeholderTextSize, width * placeholderTextRoom);
+    const QFont font = TextFonts::fittedFont(text, placeholderTextSize, width * placeholderTextRoom);
     painter.setFont(font);
     painter.setPen(placeholderTextColour);
     const QFontMetricsF metrics(font);
