@@ -10,4 +10,7 @@ public:
 
     /// The photographer's first name, once the service has told it.
     QString firstname;
+    /// The user closed the window while its handlers waited, and their requests were abandoned:
+    /// what those handlers would say about the missing replies is not said.
+    bool closingDown = false;
 };

@@ -34,6 +34,8 @@ void WindowMain::loadAlbum() {
     const auto waiting = m_deletion.hold();
     const quint64 generation = ++albumLoadGeneration;
     m_unlistedAlbum.reset();
+    m_approvalKnown.reset();
+    showApproval();
     theAlbum->spreads.clear();
     ImageBrowser1->disableDrag = theAlbum->AOrvaneAlbum;
     ProgressWheel1->show();
@@ -88,6 +90,8 @@ SpreadPicture WindowMain::loadSpreadPicture(double spreadId, qint64 expectedWidt
 void WindowMain::checkForAlbumApproval(const AlbumPtr& theAlbum) {
     if (const auto decided = approvalFromSpreads(*theAlbum)) {
         theAlbum->approved = *decided;
+        m_approvalKnown = theAlbum;
+        showApproval();
         return;
     }
     approvalAlbum = theAlbum;
@@ -167,13 +171,26 @@ void WindowMain::SocketGetApproval_Done(const QString& reply) {
         break;
     case ApprovalStatus::Approved:
         asked->approved = true;
+        m_approvalKnown = asked;
         break;
     case ApprovalStatus::NotApproved:
         asked->approved = false;
+        m_approvalKnown = asked;
         break;
     }
     if (asked == currentAlbum)
-        QzRadioBox1->setState(asked->approved);
+        showApproval();
+}
+
+bool WindowMain::approvalKnown() const {
+    const AlbumPtr known = m_approvalKnown.lock();
+    return known && known == currentAlbum;
+}
+
+void WindowMain::showApproval() {
+    const bool known = approvalKnown();
+    QzRadioBox1->setEnabled(known);
+    QzRadioBox1->setState(known && currentAlbum->approved);
 }
 
 bool WindowMain::Loading() const {

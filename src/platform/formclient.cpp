@@ -45,6 +45,9 @@ void FormClient::setFormData(const Form& form) {
 }
 
 QByteArray FormClient::post(const QString& url, int timeoutSeconds) {
+    m_timedOut = false;
+    if (abandonedByOwner())
+        return {};
     // Copies, so that a nested post that sets other form data cannot change what this one sends.
     const QByteArray body = m_body;
     const QByteArray target = url.toUtf8();
@@ -72,7 +75,7 @@ QByteArray FormClient::post(const QString& url, int timeoutSeconds) {
     // cooperative threads. The windows still repaint, so that a long wait does not leave them blank.
     wait.letOthersRun = m_yield;
     wait.repaintWindows = true;
-    wait.aborted = [this, generation] { return m_closeGeneration != generation; };
+    wait.aborted = [this, generation] { return m_closeGeneration != generation || abandonedByOwner(); };
     m_timedOut = transfer.run(wait) == curlsession::Transfer::End::TimedOut;
     // Whatever arrived counts, also after a timeout or a cut connection: callers judge the text.
     return transfer.body();

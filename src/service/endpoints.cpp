@@ -15,7 +15,9 @@ QString postToScript(FormClient& client, const Form& form, const char* path, int
     const unsigned closes = client.closeCount();
     const QByteArray reply = client.post(Endpoints::url(path), timeoutSeconds);
     // A request its owner closed was abandoned: waiting on would only hold up whoever closed it.
-    const auto abandoned = [&client, closes] { return client.closeCount() != closes; };
+    const auto abandoned = [&client, closes] {
+        return client.closeCount() != closes || client.abandonedByOwner();
+    };
     if (wait && !abandoned())
         emptyReplyWait(reply, timeoutSeconds, *wait, abandoned);
     return decodeServiceText(reply);
