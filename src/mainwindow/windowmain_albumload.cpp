@@ -171,13 +171,13 @@ void WindowMain::SocketGetApproval_Done(const QString& reply) {
         break;
     case ApprovalStatus::Approved:
         asked->approved = true;
-        m_approvalKnown = asked;
         break;
     case ApprovalStatus::NotApproved:
         asked->approved = false;
-        m_approvalKnown = asked;
         break;
     }
+    // The service answered: what the album holds now is what it said, or kept where it said nothing.
+    m_approvalKnown = asked;
     if (asked == currentAlbum)
         showApproval();
 }

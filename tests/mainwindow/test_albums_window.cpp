@@ -230,6 +230,9 @@ TEST_P(WindowApprovalTick, ARefusalPutsThePreviousValueBackAndNoReplyKeepsTheCli
     const TickCase& c = GetParam();
     const long long albumId = service.addSampleAlbum(LocalService::sampleEmail, "Tick", 1);
     const AlbumPtr picked = listAndPick(QStringLiteral("Tick"));
+    // The box takes a click once the album's approval has been read.
+    window->checkForAlbumApproval(picked);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->approvalKnown(); }));
     window->testTimeoutSeconds = 1;
     picked->approved = false;
     window->QzRadioBox1->setState(false);
@@ -270,8 +273,13 @@ INSTANTIATE_TEST_SUITE_P(Approval, WindowApprovalTick,
 TEST_F(WindowAlbums, RefusedApprovalShowsTheRetryMessageAndPutsTheTickBack) {
     const AlbumPtr unknown = std::make_shared<album>();
     unknown->albumid = 987654;
-    unknown->approved = true;
+    auto approvedSpread = std::make_shared<spread>();
+    approvedSpread->approved = true;
+    unknown->spreads = {approvedSpread};
     window->currentAlbum = unknown;
+    // Decided from its spreads: approved, and the box takes a click.
+    window->checkForAlbumApproval(unknown);
+    ASSERT_TRUE(window->QzRadioBox1->state());
     window->QzRadioBox1->setState(false);
     emit window->QzRadioBox1->valuedChanged();
     EXPECT_EQ(alerts, QStringList{"It seems we couldn't post the approval on Velbo, please try again."});
