@@ -260,6 +260,10 @@ void CCCreateAlbum::setLocked(bool locked) {
     if (m_locked == locked)
         return;
     m_locked = locked;
+    if (locked)
+        m_runGuard.emplace();
+    else
+        m_runGuard.reset();
     const bool enabled = !locked;
     for (QWidget* control :
          std::initializer_list<QWidget*>{QzButtonCreateAlbum, QzButtonCancel, TextFieldalbumname,

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "clientemailrequest.h"
+#include "dialogrun.h"
 #include "dropcanvas.h"
 #include "emailtemplatehost.h"
 #include "formclient.h"
@@ -136,6 +137,9 @@ public:
         QString subject;
         QString body;
         bool emailClient = false;
+        /// The photographer the run signed in as: every request of the run names this account,
+        /// whatever the main window's session does meanwhile.
+        qint64 adminId = 0;
     };
 
 signals:
@@ -160,13 +164,22 @@ private:
     bool checkSizes();
     bool recheckFiles();
     void openSignIn();
-    /// Uploads one row of the snapshot; the reason it failed, or "" once the service stored it.
-    QString uploadSpread(int index, const QString& folder, UploadPictures& pictures);
+    /// How one row's upload went.
+    struct SpreadOutcome {
+        QString failure;      ///< the reason it failed, or "" once the service stored it
+        bool stalled = false; ///< no reply came in time: the service is not to be asked again now
+    };
+    /// Uploads one row of the snapshot.
+    SpreadOutcome uploadSpread(int index, const QString& folder, UploadPictures& pictures);
     void askAboutIncompleteAlbum(const QStringList& failures);
     void finishCreated(bool sendEmail);
     int requestTimeout(int seconds) const;
 
     bool m_locked = false;
+    /// Held while the page is locked: the main window then answers a close, the sign-out, its tabs
+    /// and its album selector with the beep, as during a dialog's run, so that nothing takes the
+    /// run's account or the page from under it.
+    std::optional<DialogRun::Scope> m_runGuard;
     bool m_running = false;
     bool m_createdAlbum = false; ///< the run ended with an album that the main window is to show
     Snapshot m_snapshot;

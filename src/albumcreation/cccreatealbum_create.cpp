@@ -149,6 +149,7 @@ void CCCreateAlbum::runCreate() {
         openSignIn();
         return;
     }
+    m_snapshot.adminId = wm->userId;
     if (wm->userAlbumCount >= albumLimit) {
         showMessage(limitText);
         return;
@@ -250,10 +251,8 @@ void CCCreateAlbum::createNewAlbum() {
     ProgressBar1->show();
     LabelStatus->setText(QStringLiteral("Uploading '") + m_snapshot.albumName + QStringLiteral("' to Velbo"));
     LabelStatus->show();
-    if (!wm)
-        return;
     Form form;
-    form.add(QStringLiteral("adminid"), wm->userId);
+    form.add(QStringLiteral("adminid"), m_snapshot.adminId);
     form.add(QStringLiteral("albumname"), m_snapshot.albumName);
     form.add(QStringLiteral("albumdescr"), m_snapshot.albumName);
     form.add(QStringLiteral("albumactive"), 1);

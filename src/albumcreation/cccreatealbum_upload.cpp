@@ -29,6 +29,7 @@ const QString noAnswerText = QStringLiteral("We didn't hear back in time, Please
 const QString unreadableText = QStringLiteral("the file could not be read as a JPEG picture");
 const QString outOfMemoryText = QStringLiteral("there was not enough memory to prepare it");
 const QString copyUnreadableText = QStringLiteral("its upload copy could not be read back");
+const QString notSentText = QStringLiteral("not sent, since Velbo stopped answering");
 
 /// A single page laid on a white page of double width: on the right half for the first page of
 /// the album, on the left half for the last. A null picture when the memory is not there.
@@ -81,18 +82,29 @@ QStringList CCCreateAlbum::uploadNewSpreads() {
                              QStringLiteral(", spread ") + QString::number(k) + QStringLiteral(" of ") +
                              QString::number(n) + QStringLiteral(" to Velbo"));
         ProgressBar1->setValue(int(double(k) / double(n) * 100.0));
-        const QString failure = folder ? uploadSpread(int(i), *folder, pictures) : copyUnreadableText;
+        const SpreadOutcome outcome =
+            folder ? uploadSpread(int(i), *folder, pictures) : SpreadOutcome{copyUnreadableText, false};
         if (!self)
             return failures;
-        if (!failure.isEmpty())
-            failures << QStringLiteral("Spread ") + QString::number(k) + QStringLiteral(" (") +
-                            QFileInfo(rows[i].path).fileName() + QStringLiteral("): ") + failure;
+        const auto describe = [&rows](qsizetype row, const QString& why) {
+            return QStringLiteral("Spread ") + QString::number(row + 1) + QStringLiteral(" (") +
+                   QFileInfo(rows[row].path).fileName() + QStringLiteral("): ") + why;
+        };
+        if (!outcome.failure.isEmpty())
+            failures << describe(i, outcome.failure);
+        if (!outcome.stalled)
+            continue;
+        // The service went quiet: each further spread would only wait out the same time-out.
+        for (qsizetype later = i + 1; later < n; ++later)
+            failures << describe(later, notSentText);
+        break;
     }
     SocketVelboUploadNewSpread.close();
     return failures;
 }
 
-QString CCCreateAlbum::uploadSpread(int index, const QString& folder, UploadPictures& pictures) {
+CCCreateAlbum::SpreadOutcome CCCreateAlbum::uploadSpread(int index, const QString& folder,
+                                                         UploadPictures& pictures) {
     const QList<Snapshot::Row>& rows = m_snapshot.rows;
     const QString& path = rows[index].path;
     const bool firstPage = padFirstSpread && index == 0;
@@ -100,31 +112,31 @@ QString CCCreateAlbum::uploadSpread(int index, const QString& folder, UploadPict
     // Taken before anything can fail, so that the next file's decode starts now.
     const UploadPictures::Row row = pictures.take(index);
     if (!QFileInfo(path).isFile() || !row.decoded)
-        return unreadableText;
+        return {unreadableText};
     const QImage& picture = row.picture;
     if (picture.isNull())
-        return outOfMemoryText;
+        return {outOfMemoryText};
     if (firstPage || lastPage)
         (firstPage ? padFirstSpread : padLastSpread) = false;
     const QString copy = folder + QLatin1Char('/') + uploadCopyFileName(m_snapshot.albumName, index);
     const JpegExportResult written = ModuleImage::exportJpegAS(picture, copy, copyResolution);
     if (!written)
-        return written.error;
+        return {written.error};
     const QString spreadimg = App::imageToBase64(copy);
     if (spreadimg.isEmpty())
-        return copyUnreadableText;
-    if (!wm)
-        return noAnswerText;
+        return {copyUnreadableText};
     Form form;
     form.add(QStringLiteral("albumid"), albumid);
     form.add(QStringLiteral("spreadimg"), spreadimg);
     form.add(QStringLiteral("displayorder"), index + 1);
-    form.add(QStringLiteral("adminid"), wm->userId);
+    form.add(QStringLiteral("adminid"), m_snapshot.adminId);
     form.add(QStringLiteral("width"), picture.width());
     form.add(QStringLiteral("height"), picture.height());
     const QString reply = postToScript(SocketVelboUploadNewSpread, form, Endpoints::addSpread,
                                        requestTimeout(Endpoints::addSpreadTimeout), ReplyWaitMode::EventLoop);
-    return replyFailure(parseAddSpreadReply(reply));
+    const AddSpreadReply judged = parseAddSpreadReply(reply);
+    const bool stalled = SocketVelboUploadNewSpread.timedOut() || judged.kind == AddSpreadReply::Kind::Empty;
+    return {replyFailure(judged), stalled};
 }
 
 void CCCreateAlbum::askAboutIncompleteAlbum(const QStringList& failures) {
@@ -143,9 +155,7 @@ void CCCreateAlbum::askAboutIncompleteAlbum(const QStringList& failures) {
         finishCreated(false);
         return;
     }
-    if (!wm)
-        return;
-    const DeleteAlbumReply reply = requestDeleteAlbum(SocketVelboCreateAlbum, wm->userId, albumid,
+    const DeleteAlbumReply reply = requestDeleteAlbum(SocketVelboCreateAlbum, m_snapshot.adminId, albumid,
                                                       requestTimeout(Endpoints::deleteAlbumTimeout));
     if (!self)
         return;

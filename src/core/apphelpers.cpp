@@ -7,6 +7,7 @@
 #include "app.h"
 #include "system.h"
 #include "textutil.h"
+#include "windowmainbase.h"
 
 void App::AlertDravkoProject() {
     MsgBoxVelbo(QStringLiteral("This album was loaded using Dravko.  Some features will be disabled. ") +
@@ -81,6 +82,8 @@ QString App::imageToBase64(const QString& filePath) {
 }
 
 void App::MsgBoxVelbo(const QString& message, bool yesNo, bool alertPicture) {
+    if (wm && wm->closingDown)
+        return;
     if (messageBox)
         messageBox(message, yesNo, alertPicture);
     else

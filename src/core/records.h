@@ -80,6 +80,8 @@ public:
     qint64 albumid = 0;
     bool approved = false;
     double commentAGE = -1; ///< when the comments were last fetched, on the date clock; -1 for never
+    /// The last fetch of the comments failed: the comment pane says so beside what is held.
+    bool commentFetchFailed = false;
     QList<std::shared_ptr<comment>> comments;
     qint64 height = 0;
     qint64 id = 0; ///< the service's spread id, sent as "spreadnumber"

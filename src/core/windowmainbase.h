@@ -59,4 +59,7 @@ public:
     virtual bool reIndexAlbumOnServer2(const AlbumPtr& target, const QList<SpreadPtr>& spreads);
     /// Opens the sign-in window over the main window.
     virtual void openSignIn() {}
+    /// The user closed the window while its handlers waited, and their requests were abandoned:
+    /// what those handlers would say about the missing replies is not said.
+    bool closingDown = false;
 };

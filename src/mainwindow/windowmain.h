@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QList>
 #include <QSize>
@@ -70,6 +71,8 @@ public:
     FormClient SocketVelboReplaceSpread;
     FormClient SocketVelboDeleteSpread;
     FormClient SocketVelboGetSpreads; ///< no request is ever sent on it
+    FormClient SocketVelboUserName;
+    FormClient SocketVelboApproveAlbum;
     HTTPCoreSocket* SocketGetApproval = nullptr;
 
     // Controls, in creation order. Positions are in the content area (centralWidget()).
@@ -128,6 +131,11 @@ public:
     bool _HelpSoftwareUpdate_Action();
     /// True would keep the window open; the update module may first offer a ready update.
     bool Event_CancelClose(bool quitting);
+    /// Ends every request and wait of the window's own handlers at once: each returns as after no
+    /// reply, and the album-load thread stops. A close does this, so that it need not wait them out.
+    void abandonRequests();
+    /// The request clients of the window's own handlers.
+    QList<FormClient*> requestClients();
     Timer TimerCheckForComments;
 
     /// Shows a pop-up menu at a screen point and returns the chosen item, or null when it was
@@ -225,6 +233,10 @@ public:
     bool albumListFailed = false;
     /// True while an album approval is being set; the box ignores ticks meanwhile.
     bool approvalSetUnderWay = false;
+    /// Whether the current album's approval has been read or decided since its load started.
+    bool approvalKnown() const;
+    /// Sets the tick box from the current album's approval: unticked and disabled while unknown.
+    void showApproval();
 
     // Comments and spreads (windowmain_comments.cpp, windowmain_spreads.cpp).
     /// The comments to store in s->comments: the held list while fresh, else fetched again.
@@ -317,6 +329,19 @@ private:
     bool m_albumDeletionUnderWay = false;
     /// The album whose spread list did not come on its last load; its approval is not set.
     std::weak_ptr<album> m_unlistedAlbum;
+    /// The album whose approval is known since its load started: read from the service or
+    /// decided from its spreads. Until then the tick box shows nothing and sends nothing.
+    std::weak_ptr<album> m_approvalKnown;
+    /// A comment post that got no reply: the service may have stored it all the same.
+    struct UnansweredComment {
+        std::weak_ptr<spread> target;
+        QString text;
+        QList<qint64> idsBefore; ///< the thread's comment ids when it was posted
+    };
+    std::optional<UnansweredComment> m_unansweredComment;
+    /// Whether the unanswered post of this text on target is in the thread; reads it from the
+    /// service, and stores and shows what it read. Nothing when the thread could not be read.
+    std::optional<bool> unansweredCommentArrived(const SpreadPtr& target, const QString& text);
     DeletionDeferral m_deletion{this};
     bool m_closePending = false;       ///< a close that came while a handler waited
     QObject* m_canvasEvents = nullptr; ///< hands the drawn controls' events to the handlers

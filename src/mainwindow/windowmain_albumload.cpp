@@ -36,6 +36,8 @@ void WindowMain::loadAlbum() {
     const auto waiting = m_deletion.hold();
     const quint64 generation = ++albumLoadGeneration;
     m_unlistedAlbum.reset();
+    m_approvalKnown.reset();
+    showApproval();
     theAlbum->spreads.clear();
     ImageBrowser1->disableDrag = theAlbum->AOrvaneAlbum;
     ProgressWheel1->show();
@@ -94,6 +96,8 @@ SpreadPicture WindowMain::loadSpreadPicture(double spreadId, qint64 expectedWidt
 void WindowMain::checkForAlbumApproval(const AlbumPtr& theAlbum) {
     if (const auto decided = approvalFromSpreads(*theAlbum)) {
         theAlbum->approved = *decided;
+        m_approvalKnown = theAlbum;
+        showApproval();
         return;
     }
     approvalAlbum = theAlbum;
@@ -178,8 +182,21 @@ void WindowMain::SocketGetApproval_Done(const QString& reply) {
         asked->approved = false;
         break;
     }
+    // The service answered: what the album holds now is what it said, or kept where it said nothing.
+    m_approvalKnown = asked;
     if (asked == currentAlbum)
-        QzRadioBox1->setState(asked->approved);
+        showApproval();
+}
+
+bool WindowMain::approvalKnown() const {
+    const AlbumPtr known = m_approvalKnown.lock();
+    return known && known == currentAlbum;
+}
+
+void WindowMain::showApproval() {
+    const bool known = approvalKnown();
+    QzRadioBox1->setEnabled(known);
+    QzRadioBox1->setState(known && currentAlbum->approved);
 }
 
 bool WindowMain::Loading() const {

@@ -72,10 +72,12 @@ void showCurrentAlbum(WindowMain& window) {
     window.ShowMainPageStuff(true);
 }
 /// Sends the album's approval and says in words why it was not stored.
-ApprovalSetReply sendAlbumApproval(const WindowMain& window, qint64 albumid, bool approved) {
-    FormClient client;
-    const ApprovalSetReply reply = requestAlbumApprovalSet(
-        client, albumid, approved, window.requestTimeout(Endpoints::approveAlbumTimeout));
+ApprovalSetReply sendAlbumApproval(WindowMain& window, qint64 albumid, bool approved) {
+    const ApprovalSetReply reply =
+        requestAlbumApprovalSet(window.SocketVelboApproveAlbum, albumid, approved,
+                                window.requestTimeout(Endpoints::approveAlbumTimeout));
+    if (window.closingDown)
+        return reply;
     switch (reply.kind) {
     case ApprovalSetReply::Kind::Stored:
         break;
@@ -262,7 +264,9 @@ void WindowMain::QzRadioBox1_valuedChanged() {
     const AlbumPtr theAlbum = currentAlbum;
     // The set below waits with events running; a tick meanwhile would race it, so it is undone.
     // Without an album, or with one whose spreads never came, there is nothing to approve.
-    if (!theAlbum || approvalSetUnderWay || theAlbum->albumid < 1 || m_unlistedAlbum.lock() == theAlbum) {
+    // Nor, until the album's approval is known, anything to set it against.
+    if (!theAlbum || approvalSetUnderWay || theAlbum->albumid < 1 || m_unlistedAlbum.lock() == theAlbum ||
+        !approvalKnown()) {
         QzRadioBox1->setState(!QzRadioBox1->state());
         return;
     }

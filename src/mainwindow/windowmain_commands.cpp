@@ -70,25 +70,49 @@ bool WindowMain::Event_CancelClose(bool) {
     return SoftwareUpdate::UpdateClose();
 }
 
+QList<FormClient*> WindowMain::requestClients() {
+    return {&SocketVelboAuth,          &SocketVelboGetAlbums,          &SocketVelboDeleteAlbum,
+            &SocketVelboApproveSpread, &SocketVelboMakeAlbumAvailable, &SocketVelboGetComments,
+            &SocketVelboAddComment,    &SocketVelboAddSpread,          &SocketVelboReplaceSpread,
+            &SocketVelboDeleteSpread,  &SocketVelboGetSpreads,         &SocketVelboUserName,
+            &SocketVelboApproveAlbum};
+}
+
+void WindowMain::abandonRequests() {
+    closingDown = true;
+    // Each client also refuses to wait again until the close is called off: the handlers that
+    // return from these requests may try others on their way out.
+    for (FormClient* client : requestClients()) {
+        client->setAbandonHook([this] { return closingDown; });
+        client->close();
+    }
+    ThreadLoadAlbum.kill();
+    TimerLoadAlbum.setMode(Timer::Mode::Off);
+}
+
 void WindowMain::closeEvent(QCloseEvent* event) {
-    // A close while one of our handlers waits for the service comes back once it has returned:
-    // the update offer must not run inside that wait, nor the window go from under it.
+    // A dialog's run, or the New Album page's, still works on the album and the account: the
+    // window stays until it ends.
+    if (dialogRunBusy()) {
+        beep();
+        event->ignore();
+        return;
+    }
+    // A close while one of our handlers waits for the service abandons what they wait for, and
+    // comes back once they have returned: the update offer must not run inside that wait, nor the
+    // window go from under it.
     if (m_deletion.waiting()) {
         m_closePending = true;
         m_deletion.whenIdle = [this] {
             if (std::exchange(m_closePending, false))
                 close();
         };
-        event->ignore();
-        return;
-    }
-    // A dialog's run still works on the album: the window stays until it ends.
-    if (dialogRunBusy()) {
-        beep();
+        abandonRequests();
         event->ignore();
         return;
     }
     if (Event_CancelClose(false)) {
+        closingDown = false;
         event->ignore();
         return;
     }

@@ -15,6 +15,7 @@
 #include "qzradiobox.h"
 #include "qztextfield.h"
 #include "system.h"
+#include "textutil.h"
 #include "windowmain.h"
 
 namespace {
@@ -76,11 +77,15 @@ void WindowMain::drawComments() {
         HTMLViewer1->setHtml(emptyCommentPageHtml(App::get().dayModeControlBackground));
         return;
     }
+    const bool failed = currentSpread->commentFetchFailed;
     std::optional<int> spreadNumber;
-    if (currentAlbum)
+    // After a failed fetch an empty list says nothing about the spread's comments.
+    if (currentAlbum && !failed)
         spreadNumber = int(currentAlbum->spreads.indexOf(currentSpread)) + 1;
-    const QString page =
+    QString page =
         commentPageHtml(currentSpread->comments, spreadNumber, App::get().dayModeControlBackground, now);
+    if (failed)
+        page = withCommentPageNotice(page, QString::fromLatin1(commentFetchFailedNotice));
     HTMLViewer1->document()->setBaseUrl(QUrl::fromLocalFile(App::get().prefs->preferencesFile));
     HTMLViewer1->setHtml(page);
 }
@@ -120,12 +125,32 @@ void WindowMain::addComment() {
     });
 
     const SpreadPtr commented = currentSpread;
+    const QString text = TextFieldComment->text();
+    // The post that got no reply may have been stored: sent again, it would show twice.
+    if (m_unansweredComment && m_unansweredComment->target.lock() == commented &&
+        m_unansweredComment->text == text) {
+        const std::optional<bool> arrived = unansweredCommentArrived(commented, text);
+        if (!arrived) {
+            App::get().MsgBoxVelbo(noConnectionMessage, false, true);
+            return;
+        }
+        m_unansweredComment.reset();
+        if (*arrived) {
+            if (TextFieldComment->text() == text)
+                TextFieldComment->clear();
+            return;
+        }
+    }
+    QList<qint64> idsBefore;
+    for (const CommentPtr& entry : commented->comments)
+        if (entry)
+            idsBefore << entry->id;
     const qint64 albumId = commented->albumid > 0 ? commented->albumid : currentAlbum->albumid;
-    const CommentPostReply reply =
-        requestInsertComment(SocketVelboAddComment, albumId, commented->id, TextFieldComment->text(),
-                             requestTimeout(Endpoints::insertCommentTimeout));
+    const CommentPostReply reply = requestInsertComment(SocketVelboAddComment, albumId, commented->id, text,
+                                                        requestTimeout(Endpoints::insertCommentTimeout));
     switch (reply.kind) {
     case CommentPostReply::Kind::Empty:
+        m_unansweredComment = UnansweredComment{commented, text, idsBefore};
         App::get().MsgBoxVelbo(reply.problem.isEmpty() ? noConnectionMessage : reply.problem, false, true);
         return;
     case CommentPostReply::Kind::Other:
@@ -146,6 +171,28 @@ void WindowMain::addComment() {
     // Its cell's badge shows the new count at once.
     ImageBrowser1->drawBuffer();
     TextFieldComment->clear();
+}
+
+std::optional<bool> WindowMain::unansweredCommentArrived(const SpreadPtr& target, const QString& text) {
+    const qint64 albumId = target->albumid > 0 ? target->albumid : currentAlbum->albumid;
+    const CommentFetch thread = requestComments(SocketVelboGetComments, albumId, target->id,
+                                                requestTimeout(Endpoints::commentsTimeout));
+    if (!thread || !m_unansweredComment)
+        return std::nullopt;
+    const QList<qint64>& before = m_unansweredComment->idsBefore;
+    bool arrived = false;
+    for (const CommentPtr& entry : *thread) {
+        if (entry && equalsIgnoreCase(entry->author, QStringLiteral("P")) && entry->commentstr == text &&
+            !before.contains(entry->id))
+            arrived = true;
+    }
+    target->comments = *thread;
+    target->commentFetchFailed = false;
+    target->commentAGE = dateClockSeconds();
+    if (target == currentSpread)
+        drawComments();
+    ImageBrowser1->drawBuffer();
+    return arrived;
 }
 
 bool WindowMain::TextFieldComment_KeyDown(int key) {
@@ -190,7 +237,7 @@ void WindowMain::ImageBrowser1_CellSelected(const QzCellPtr& cell) {
     }
     drawComments();
     if (currentAlbum)
-        QzRadioBox1->setState(currentAlbum->approved);
+        showApproval();
 }
 
 void WindowMain::TimerCheckForComments_Action() {
@@ -201,8 +248,10 @@ void WindowMain::TimerCheckForComments_Action() {
     const auto waiting = m_deletion.hold();
 
     const SpreadPtr current = currentSpread;
+    const bool failedBefore = current->commentFetchFailed;
     QList<CommentPtr> fetched = loadCommentsTake2(current, false);
-    if (!sameComments(fetched, current->comments)) {
+    const bool noticeChanged = current->commentFetchFailed != failedBefore;
+    if (!sameComments(fetched, current->comments) || noticeChanged) {
         current->comments = std::move(fetched);
         if (current == currentSpread)
             drawComments();

@@ -49,6 +49,11 @@ bool WindowMain::LogIntoVelbo(bool showErrors) {
     const auto waiting = m_deletion.hold();
     const SignInReply reply =
         requestSignIn(SocketVelboAuth, userEmail, userPass, requestTimeout(Endpoints::signInTimeout));
+    // Abandoned by a close of the window: nothing is to be said or signed in.
+    if (closingDown) {
+        isLoggedInUser = false;
+        return false;
+    }
     switch (reply.kind) {
     case SignInReply::Kind::WrongCredentials:
         if (showErrors)
@@ -81,7 +86,13 @@ void WindowMain::LoadUser() {
     forgetPreviousAccount(*this);
     const quint64 session = signInSession;
     // Both requests wait with events running, and a sign-out meanwhile must stay a sign-out.
+    // The list may be long in coming: the wheel over the preview says that the sign-in goes on.
+    Canvas1->hide();
+    CanvasPreview->show();
+    ProgressWheel1->show();
     loadAlbums();
+    if (session == signInSession)
+        ProgressWheel1->hide();
     if (!isLoggedInUser || session != signInSession)
         return;
     LoadUserName();
@@ -97,8 +108,8 @@ void WindowMain::LoadUserName() {
     if (userEmail.isEmpty())
         return;
     const auto waiting = m_deletion.hold();
-    FormClient client;
-    const auto name = requestUserName(client, userEmail, requestTimeout(Endpoints::userNameTimeout));
+    const auto name =
+        requestUserName(SocketVelboUserName, userEmail, requestTimeout(Endpoints::userNameTimeout));
     if (!name)
         return;
     firstname = *name;

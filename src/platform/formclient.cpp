@@ -47,6 +47,9 @@ void FormClient::setFormData(const Form& form) {
 QByteArray FormClient::post(const QString& url, int timeoutSeconds) {
     m_replyCut = false;
     m_httpStatus = 0;
+    m_timedOut = false;
+    if (abandonedByOwner())
+        return {};
     // Copies, so that a nested post that sets other form data cannot change what this one sends.
     const QByteArray body = m_body;
     const QByteArray target = url.toUtf8();
@@ -75,7 +78,7 @@ QByteArray FormClient::post(const QString& url, int timeoutSeconds) {
     // report, on a program that has just failed) wants nothing to run at all.
     wait.letOthersRun = m_yield;
     wait.repaintWindows = m_repaintWindows;
-    wait.aborted = [this, generation] { return m_closeGeneration != generation; };
+    wait.aborted = [this, generation] { return m_closeGeneration != generation || abandonedByOwner(); };
     const curlsession::Transfer::End end = transfer.run(wait);
     m_timedOut = end == curlsession::Transfer::End::TimedOut;
     m_httpStatus = transfer.httpStatus();

@@ -49,6 +49,12 @@ public:
     /// that its request was abandoned on purpose.
     unsigned closeCount() const { return m_closeGeneration; }
 
+    /// While the hook answers true, every post of this client, in flight or started later, ends at
+    /// once with what it has: for an owner that is going away and wants none of its requests to
+    /// wait any more, however its handlers go on.
+    void setAbandonHook(std::function<bool()> hook) { m_abandonHook = std::move(hook); }
+    bool abandonedByOwner() const { return m_abandonHook && m_abandonHook(); }
+
 private:
     QByteArray m_body;
     bool m_yield = true;
@@ -57,6 +63,7 @@ private:
     bool m_replyCut = false;
     long m_httpStatus = 0;
     unsigned m_closeGeneration = 0;
+    std::function<bool()> m_abandonHook;
 };
 
 /// How the empty-reply wait passes its time.

@@ -116,3 +116,16 @@ QString emptyCommentPageHtml(const QColor& background) {
     return QStringLiteral("<HTML><BODY style=\"") + bodyStyle(background) + QStringLiteral("\">") + lineEnd +
            QStringLiteral("</BODY></HTML>");
 }
+
+QString withCommentPageNotice(const QString& page, const QString& notice) {
+    const QString line = QStringLiteral("<p style='font-size:8pt; color:#b00; text-align: center;'>") +
+                         notice.toHtmlEscaped() + QStringLiteral("</p>");
+    // Right after the body's opening tag, so that it leads the thread whatever follows.
+    const qsizetype body = page.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive);
+    const qsizetype bodyEnd = body < 0 ? -1 : page.indexOf(QLatin1Char('>'), body);
+    if (bodyEnd < 0)
+        return line + page;
+    QString result = page;
+    result.insert(bodyEnd + 1, line);
+    return result;
+}

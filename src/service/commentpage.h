@@ -28,3 +28,7 @@ QString commentPageHtml(const QList<CommentPtr>& comments, std::optional<int> sp
 /// The blank page the comment pane shows before any spread's comments, and again once the album
 /// has no spread left to show.
 QString emptyCommentPageHtml(const QColor& background);
+
+/// The page with a notice line at its top, outside the comment bubbles: for what the pane has to
+/// say about the thread itself, such as a fetch that failed. The notice is HTML-escaped.
+QString withCommentPageNotice(const QString& page, const QString& notice);

@@ -37,27 +37,17 @@ CommentFetch requestComments(FormClient& client, qint64 albumId, qint64 spreadId
     return parseCommentsReply(reply);
 }
 
-QList<CommentPtr> failedFetchComments(const QDateTime& now) {
-    auto failure = std::make_shared<comment>();
-    failure->id = 1;
-    failure->date = now;
-    failure->author = QStringLiteral("P");
-    failure->commentstr = QStringLiteral("Error loading comments");
-    return {failure};
-}
-
 QList<CommentPtr> cachedComments(spread& s, bool force, const std::function<CommentFetch()>& fetch,
                                  double now) {
     if (!force && !s.StaleComments(now))
         return s.comments;
-    const bool fetchedBefore = s.commentAGE > 0;
     CommentFetch fetched = fetch();
     if (!fetched) {
         // A passing failure must not wipe comments we already showed.
-        if (fetchedBefore)
-            return s.comments;
-        return failedFetchComments();
+        s.commentFetchFailed = true;
+        return s.comments;
     }
+    s.commentFetchFailed = false;
     s.commentAGE = dateClockSeconds();
     return std::move(*fetched);
 }

@@ -24,16 +24,15 @@ CommentFetch parseCommentsReply(const QString& reply);
 CommentFetch requestComments(FormClient& client, qint64 albumId, qint64 spreadId,
                              int timeoutSeconds = Endpoints::commentsTimeout);
 
-/// The one-comment list that stands for a failed fetch: the photographer's "Error loading comments",
-/// dated now.
-QList<CommentPtr> failedFetchComments(const QDateTime& now = QDateTime::currentDateTime());
-
 /// The comment cache rule: what a caller should store in s.comments. A fresh spread keeps its held
 /// list unless force is set; otherwise fetch() is asked, and a recognised reply makes the spread
-/// fresh. When the fetch fails, a spread that was fetched before keeps its held list and only a
-/// spread never fetched gets the failure list.
+/// fresh. A failed fetch keeps the held list (empty for a spread never fetched) and marks the spread
+/// with commentFetchFailed until a fetch succeeds: the failure is no comment, and no badge counts it.
 QList<CommentPtr> cachedComments(spread& s, bool force, const std::function<CommentFetch()>& fetch,
                                  double now = dateClockSeconds());
+
+/// The notice the comment pane shows while a spread's comments could not be fetched.
+inline const char* const commentFetchFailedNotice = "Error loading comments";
 
 /// What the insert-comment script answered.
 struct CommentPostReply {

@@ -17,7 +17,9 @@ ScriptReply postScript(FormClient& client, const Form& form, const char* path, i
     const bool cut = client.replyCut();
     const long status = client.httpStatus();
     // A request its owner closed was abandoned: waiting on would only hold up whoever closed it.
-    const auto abandoned = [&client, closes] { return client.closeCount() != closes; };
+    const auto abandoned = [&client, closes] {
+        return client.closeCount() != closes || client.abandonedByOwner();
+    };
     if (wait && !cut && !abandoned())
         emptyReplyWait(body, timeoutSeconds, *wait, abandoned);
     return classifyScriptReply(decodeServiceText(body), cut, status);

@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "cccreatealbum.h"
 #include "jpegfixtures.h"
@@ -75,6 +77,20 @@ protected:
 
     /// Presses Create; returns once the command has ended.
     void pressCreate() { QTest::mouseClick(pane->QzButtonCreateAlbum, Qt::LeftButton); }
+
+    /// Drops the files on a control of the page as the window system delivers a drop.
+    static void dropFiles(QWidget* target, const QStringList& paths) {
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls << QUrl::fromLocalFile(path);
+        mime.setUrls(urls);
+        const QPointF at = QPointF(target->width() / 2.0, target->height() / 2.0);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &dropped);
+    }
 
     QStringList listedNames() const {
         QStringList names;

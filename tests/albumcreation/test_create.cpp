@@ -3,12 +3,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QLabel>
 
 #include "dropcanvas.h"
 #include "emailtemplatepicker.h"
 #include "endpoints.h"
+#include "formclient.h"
+#include "mainmenubar.h"
 #include "panefixture.h"
+#include "qzcyborgbutton.h"
 #include "qzprogressbar.h"
 #include "qzradiobox.h"
 #include "qztextarea.h"
@@ -264,6 +268,8 @@ TEST_F(Create, TheRunLocksThePageAndTheHostsTabsUntilItEnds) {
     storedSignIn();
     pane->loadthestuff(QString());
     listSpreads({QSize(400, 200)});
+    const QStringList late = {spreadFile(QStringLiteral("late 1.jpg"), 400, 200, colours[3]),
+                              spreadFile(QStringLiteral("late 2.jpg"), 400, 200, colours[4])};
     fillFields();
     QList<bool> lockSignals;
     QObject::connect(pane, &CCCreateAlbum::lockChanged, [&](bool locked) { lockSignals << locked; });
@@ -291,11 +297,27 @@ TEST_F(Create, TheRunLocksThePageAndTheHostsTabsUntilItEnds) {
             }
             labelShown = pane->LabelStatus->isVisible() && pane->ProgressBar1->isVisible() &&
                          pane->LabelStatus->text() == "Uploading 'Smith Café' to Velbo";
-            // A drop meanwhile changes nothing: the run works on what was listed when it began.
-            pane->Listbox1_DropObject(nullptr);
+            // Files dropped meanwhile change nothing: the run works on what was listed when it began.
+            dropFiles(pane->Listbox1, late);
+            dropFiles(pane->LabelDropHere, late);
             service.release();
         });
+    testsupport::whenReady(
+        pane, [&] { return service.held(Endpoints::addSpread) == 1; },
+        [&] {
+            dropFiles(pane->Listbox1, late);
+            service.release();
+        });
+    service.setFault(Endpoints::addSpread, {LocalService::FaultKind::Hold, 0, 1});
     pressCreate();
+
+    EXPECT_EQ(fieldOfEach(Endpoints::addSpread, "displayorder"), std::vector<std::string>{"1"});
+    const auto made = newAlbums();
+    ASSERT_EQ(made.size(), 1u);
+    const auto stored = service.spreadsOf(made.front().id);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_TRUE(near(storedPicture(stored[0]).pixelColor(1024, 512), colours[0]))
+        << "the file listed at the press";
 
     EXPECT_TRUE(enabledWhileRunning.isEmpty()) << enabledWhileRunning.join(",").toStdString();
     EXPECT_TRUE(labelShown);
@@ -499,8 +521,6 @@ TEST_F(Create, InsertRepliesWithoutAnAlbumUploadNothingAndKeepThePage) {
             connection.send(testnet::okReply("SpreadNumber=1"));
     });
     qputenv("VELBO_SERVICE_URL", listener.url(QString()).toUtf8());
-    // The empty reply is followed by a wait as long as the request's time-out.
-    window->testTimeoutSeconds = 1;
     storedSignIn();
     listSpreads({spreadSize});
     fillFields();
@@ -508,6 +528,14 @@ TEST_F(Create, InsertRepliesWithoutAnAlbumUploadNothingAndKeepThePage) {
         SCOPED_TRACE(c.reply.toStdString());
         insertReply = c.reply;
         messages.clear();
+        // The empty reply is followed by a wait as long as the request's time-out; once it has
+        // begun, it is abandoned as its owner may do.
+        if (c.reply.isEmpty()) {
+            const quint64 waitsBefore = emptyReplyWaitsStarted();
+            testsupport::whenReady(
+                pane, [&] { return emptyReplyWaitsStarted() > waitsBefore; },
+                [&] { pane->SocketVelboCreateAlbum.close(); });
+        }
         pressCreate();
         EXPECT_EQ(messages, QStringList{c.message});
         EXPECT_EQ(pane->albumid, 0);
@@ -519,5 +547,79 @@ TEST_F(Create, InsertRepliesWithoutAnAlbumUploadNothingAndKeepThePage) {
     }
     for (const QByteArray& request : listener.requests())
         EXPECT_FALSE(request.contains("velboaddspread")) << "nothing is uploaded";
+}
+TEST_F(Create, AnUploadRequestWithoutAReplyInTimeEndsTheUploadAndTheQuestionNamesWhatWasNotSent) {
+    storedSignIn();
+    listSpreads(QList<QSize>(3, spreadSize));
+    fillFields();
+    bool cancelEnabledAtQuestion = true;
+    QStringList questions;
+    MsgBoxVelboWindow::setResponder([&](const QString& message, bool yesNo, bool) {
+        questions << message;
+        cancelEnabledAtQuestion = pane->QzButtonCancel->isEnabled();
+        return yesNo ? false : true;
+    });
+    // The first spread goes through; then the service falls silent, and only the second
+    // spread's time-out is short.
+    service.setFault(Endpoints::addSpread, {LocalService::FaultKind::Hold, 0, 1});
+    testsupport::whenReady(
+        pane, [&] { return service.held(Endpoints::addSpread) == 1; },
+        [&] {
+            service.release();
+            service.setFault(Endpoints::addSpread, {LocalService::FaultKind::Silence});
+            window->testTimeoutSeconds = 1;
+        });
+    pressCreate();
+
+    EXPECT_EQ(fieldOfEach(Endpoints::addSpread, "displayorder"), (std::vector<std::string>{"1", "2"}))
+        << "nothing is sent after the silence";
+    ASSERT_EQ(questions.size(), 1);
+    const QString& question = questions.first();
+    EXPECT_TRUE(question.contains("Spread 2 (spread 2.jpg): We didn't hear back in time"))
+        << question.toStdString();
+    EXPECT_TRUE(question.contains("Spread 3 (spread 3.jpg): not sent")) << question.toStdString();
+    EXPECT_FALSE(question.contains("Spread 1")) << question.toStdString();
+    EXPECT_FALSE(cancelEnabledAtQuestion);
+    const auto made = newAlbums();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(service.spreadsOf(made.front().id).size(), 1u);
+}
+
+TEST_F(Create, WhileTheRunWaitsTheMainWindowBeepsAtCloseLogoutAndItsTabsAndTheRunKeepsItsAccount) {
+    storedSignIn();
+    listSpreads({spreadSize, spreadSize});
+    fillFields();
+    answer = true;
+    int beepsWhileRunning = 0;
+    bool stillSignedIn = false;
+    service.setFault(Endpoints::addSpread, {LocalService::FaultKind::Hold, 0, 1});
+    testsupport::whenReady(
+        pane, [&] { return service.held(Endpoints::addSpread) == 1; },
+        [&] {
+            const int before = beeps;
+            window->close();
+            MainMenuBar::instance()->item(QStringLiteral("FileLogout"))->trigger();
+            QTest::mouseClick(window->QzButtonAlbums1, Qt::LeftButton);
+            QTest::mouseClick(window->QzButtonNewAlbum1, Qt::LeftButton);
+            beepsWhileRunning = beeps - before;
+            stillSignedIn = window->isVisible() && window->isLoggedInUser && window->userId == 17;
+            // Whatever the window's session does meanwhile, the run's requests name its account.
+            window->userId = 99;
+            // The second spread fails, so that the incomplete album's deletion is sent too.
+            service.setFault(Endpoints::addSpread, {LocalService::FaultKind::ServerError, 0, 1});
+            service.release();
+        });
+    pressCreate();
+
+    EXPECT_EQ(beepsWhileRunning, 4);
+    EXPECT_TRUE(stillSignedIn);
+    EXPECT_EQ(fieldOfEach(Endpoints::addSpread, "adminid"), (std::vector<std::string>{"17", "17"}));
+    EXPECT_EQ(fieldOfEach(Endpoints::deleteAlbum, "adminid"), std::vector<std::string>{"17"});
+    EXPECT_TRUE(newAlbums().empty());
+    // Afterwards the window takes a close again.
+    const int before = beeps;
+    window->Logoff();
+    EXPECT_EQ(beeps, before);
+    EXPECT_FALSE(window->isLoggedInUser);
 }
 } // namespace

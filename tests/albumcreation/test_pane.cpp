@@ -19,18 +19,7 @@ const QString defaultSubject = QStringLiteral("Your album is ready to view!");
 class Pane : public PaneTest {
 protected:
     /// Drops the files on a control of the page as the window system delivers a drop.
-    void drop(QWidget* target, const QStringList& paths) {
-        QMimeData mime;
-        QList<QUrl> urls;
-        for (const QString& path : paths)
-            urls << QUrl::fromLocalFile(path);
-        mime.setUrls(urls);
-        const QPointF at = QPointF(target->width() / 2.0, target->height() / 2.0);
-        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &enter);
-        QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &dropped);
-    }
+    void drop(QWidget* target, const QStringList& paths) { dropFiles(target, paths); }
 
     void press(int key) { QTest::keyClick(pane->Listbox1, Qt::Key(key)); }
 };

@@ -254,6 +254,9 @@ TEST_P(WindowApprovalTick, ARefusalPutsThePreviousValueBackAndNoReplyKeepsTheCli
     const TickCase& c = GetParam();
     const long long albumId = service.addSampleAlbum(LocalService::sampleEmail, "Tick", 1);
     const AlbumPtr picked = listAndPick(QStringLiteral("Tick"));
+    // The box takes a click once the album's approval has been read.
+    window->checkForAlbumApproval(picked);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->approvalKnown(); }));
     // Only a case that waits out its time-out gets a short one; a reply that comes is waited for.
     window->testTimeoutSeconds = c.timesOut ? 1 : testsupport::hangSeconds;
     picked->approved = false;
@@ -298,8 +301,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WindowAlbums, RefusedApprovalShowsTheRetryMessageAndPutsTheTickBack) {
     const AlbumPtr unknown = std::make_shared<album>();
     unknown->albumid = 987654;
-    unknown->approved = true;
+    auto approvedSpread = std::make_shared<spread>();
+    approvedSpread->approved = true;
+    unknown->spreads = {approvedSpread};
     window->currentAlbum = unknown;
+    // Decided from its spreads: approved, and the box takes a click.
+    window->checkForAlbumApproval(unknown);
+    ASSERT_TRUE(window->QzRadioBox1->state());
     window->QzRadioBox1->setState(false);
     emit window->QzRadioBox1->valuedChanged();
     EXPECT_EQ(alerts, QStringList{"It seems we couldn't post the approval on Velbo, please try again."});

@@ -1,9 +1,9 @@
 // Comments on the main window: selection, the comment page, posting, and the comment poll.
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QLabel>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -30,6 +30,8 @@ protected:
 
 TEST_F(CommentWindow, SelectingACellShowsItsThreadAndTheApproval) {
     const AlbumPtr shown = showAlbum(3);
+    window->checkForAlbumApproval(shown);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->approvalKnown(); }));
     shown->approved = true;
     service.addCommentTo(shown->spreads[0]->id, "C", "Brighter <please> & thanks");
     service.addCommentTo(shown->spreads[0]->id, "P", "Will do");
@@ -75,10 +77,17 @@ TEST_F(CommentWindow, AFailedFetchKeepsCommentsFetchedBefore) {
     EXPECT_EQ(shown->spreads[0]->comments[0]->commentstr, "kept");
     EXPECT_TRUE(pageText().contains("kept"));
 
+    // A spread never fetched: the pane says the fetch failed, and the spread holds no comment.
     clickCell(1);
-    ASSERT_EQ(shown->spreads[1]->comments.size(), 1);
-    EXPECT_EQ(shown->spreads[1]->comments[0]->commentstr, "Error loading comments");
+    EXPECT_TRUE(shown->spreads[1]->comments.isEmpty());
     EXPECT_TRUE(pageText().contains("Error loading comments"));
+    EXPECT_FALSE(pageText().contains("No comments for spread"));
+
+    // Once a fetch succeeds the notice goes.
+    service.clearFaults();
+    clickCell(1);
+    EXPECT_FALSE(pageText().contains("Error loading comments"));
+    EXPECT_TRUE(pageText().contains("No comments for spread 2"));
 }
 
 TEST_F(CommentWindow, PostingAddsTheCommentAndEmptiesTheField) {
@@ -335,6 +344,8 @@ TEST_F(CommentWindow, ThePollComparesIdsAndKeepsFetchedListsOnFailure) {
     window->TimerCheckForComments_Action();
     EXPECT_EQ(shown->spreads[0]->comments[0]->commentstr, "the new one");
     EXPECT_EQ(shown->spreads[1]->comments[0]->commentstr, "the other new one");
-    EXPECT_FALSE(pageText().contains("Error loading comments"));
+    // The pane keeps the thread and says, outside it, that the fetch failed.
+    EXPECT_TRUE(pageText().contains("the new one"));
+    EXPECT_TRUE(pageText().contains("Error loading comments"));
 }
 } // namespace

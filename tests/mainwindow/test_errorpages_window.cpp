@@ -72,6 +72,9 @@ TEST_P(ErrorPageWindow, TheBoxSaysWhatCameInsteadOfTheReplyAndShowsNoMarkup) {
     for (const auto& f : faults) {
         SCOPED_TRACE(f.name);
         const AlbumPtr shown = showAlbum(2);
+        // The tick box takes a click only once the album's approval is known.
+        window->checkForAlbumApproval(shown);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return window->approvalKnown(); }));
         // The comment goes on a selected spread, as a click in the strip leaves it.
         window->ImageBrowser1->cells[0]->selected = true;
         window->ImageBrowser1->fireCellSelected(window->ImageBrowser1->cells[0], 0);

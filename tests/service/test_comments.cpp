@@ -137,19 +137,16 @@ TEST_F(CommentCache, StaleNeverFetchedOrForcedSpreadsAreFetched) {
     EXPECT_EQ(fetches, 1) << "force fetches a fresh spread";
 }
 
-TEST_F(CommentCache, ANeverFetchedSpreadGetsTheFailureListAndStaysUnfetched) {
+TEST_F(CommentCache, AFailedFetchIsNoCommentButAMarkUntilAFetchSucceeds) {
     answer = std::nullopt;
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    const QList<CommentPtr> result = load(false);
-    ASSERT_EQ(result.size(), 1);
-    EXPECT_EQ(result[0]->id, 1);
-    EXPECT_EQ(result[0]->author, "P");
-    EXPECT_EQ(result[0]->commentstr, "Error loading comments");
-    ASSERT_TRUE(result[0]->date);
-    EXPECT_GE(*result[0]->date, before);
+    EXPECT_TRUE(load(false).isEmpty()) << "a spread never fetched holds nothing";
+    EXPECT_TRUE(s.commentFetchFailed);
     EXPECT_EQ(s.commentAGE, -1);
     load(false);
     EXPECT_EQ(fetches, 2) << "the next call fetches again";
+    answer = QList<CommentPtr>();
+    load(false);
+    EXPECT_FALSE(s.commentFetchFailed);
 }
 
 TEST_F(CommentCache, AFailedFetchKeepsTheCommentsOfASpreadFetchedBefore) {
