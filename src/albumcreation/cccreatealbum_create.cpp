@@ -16,6 +16,7 @@
 #include "qztextarea.h"
 #include "qztextfield.h"
 #include "sametext.h"
+#include "scriptreply.h"
 #include "spreadfile.h"
 #include "spreadlistbox.h"
 #include "system.h"
@@ -260,13 +261,20 @@ void CCCreateAlbum::createNewAlbum() {
     form.add(QStringLiteral("passcode"), m_snapshot.clientPassword);
     form.add(QStringLiteral("clientname"), m_snapshot.clientName);
     QPointer<CCCreateAlbum> self(this);
-    const QString reply = postToScript(SocketVelboCreateAlbum, form, insertAlbumPath,
-                                       requestTimeout(insertAlbumTimeout), ReplyWaitMode::EventLoop);
+    const ScriptReply answer = postScript(SocketVelboCreateAlbum, form, insertAlbumPath,
+                                          requestTimeout(insertAlbumTimeout), ReplyWaitMode::EventLoop);
     if (!self)
         return;
-    // An empty reply, the bare prefix or an id that cannot be one all mean no album was made.
+    const QString& reply = answer.text;
+    // A page in place of the script's answer is never shown as it came: the box says what came.
+    if (answer.kind == ScriptReply::Kind::ErrorPage && !startsWithIgnoreCase(reply, albumIdPrefix)) {
+        showMessage(failureWithReason(albumNotCreatedText, answer));
+        return;
+    }
+    // An empty reply, a reply cut off, the bare prefix or an id that cannot be one all mean no
+    // album was made.
     if (reply.size() == albumIdPrefixLength || reply.isEmpty()) {
-        showMessage(albumNotCreatedText);
+        showMessage(failureWithReason(albumNotCreatedText, answer));
         return;
     }
     if (!startsWithIgnoreCase(reply, albumIdPrefix)) {

@@ -13,6 +13,7 @@
 #include "moduleimage.h"
 #include "msgboxvelbowindow.h"
 #include "qzprogressbar.h"
+#include "scriptreply.h"
 #include "spreadops.h"
 #include "uploadcopies.h"
 #include "uploadpictures.h"
@@ -43,18 +44,20 @@ QImage padPage(const QImage& page, bool firstPage) {
     return padded;
 }
 
-QString replyFailure(const AddSpreadReply& reply) {
-    switch (reply.kind) {
+/// What went wrong with one upload, in words for the question; never a page as it came.
+QString replyFailure(const AddSpreadReply& judged, const ScriptReply& answer) {
+    switch (judged.kind) {
     case AddSpreadReply::Kind::Added:
         return QString();
     case AddSpreadReply::Kind::NotUploaded:
         return spreadNotUploadedText;
     case AddSpreadReply::Kind::Empty:
-        return noAnswerText;
     case AddSpreadReply::Kind::Other:
         break;
     }
-    return reply.reply;
+    if (answer.failed())
+        return scriptFailureText(answer);
+    return judged.reply.isEmpty() ? noAnswerText : judged.reply;
 }
 
 void showMessage(const QString& message) {
@@ -132,11 +135,13 @@ CCCreateAlbum::SpreadOutcome CCCreateAlbum::uploadSpread(int index, const QStrin
     form.add(QStringLiteral("adminid"), m_snapshot.adminId);
     form.add(QStringLiteral("width"), picture.width());
     form.add(QStringLiteral("height"), picture.height());
-    const QString reply = postToScript(SocketVelboUploadNewSpread, form, Endpoints::addSpread,
-                                       requestTimeout(Endpoints::addSpreadTimeout), ReplyWaitMode::EventLoop);
-    const AddSpreadReply judged = parseAddSpreadReply(reply);
-    const bool stalled = SocketVelboUploadNewSpread.timedOut() || judged.kind == AddSpreadReply::Kind::Empty;
-    return {replyFailure(judged), stalled};
+    const ScriptReply answer =
+        postScript(SocketVelboUploadNewSpread, form, Endpoints::addSpread,
+                   requestTimeout(Endpoints::addSpreadTimeout), ReplyWaitMode::EventLoop);
+    const AddSpreadReply judged = parseAddSpreadReply(answer.text);
+    // Only a service that went quiet stops the run; a page or a reply cut off still answered.
+    const bool stalled = SocketVelboUploadNewSpread.timedOut() || answer.kind == ScriptReply::Kind::NoReply;
+    return {replyFailure(judged, answer), stalled};
 }
 
 void CCCreateAlbum::askAboutIncompleteAlbum(const QStringList& failures) {
@@ -165,8 +170,10 @@ void CCCreateAlbum::askAboutIncompleteAlbum(const QStringList& failures) {
         return;
     }
     // It is still on the service: the main window shows it so that it can be mended or deleted.
-    showMessage(QStringLiteral("The incomplete album could not be deleted from Velbo: ") +
-                (reply.reply.isEmpty() ? noAnswerText : reply.reply));
+    const QString why = !reply.problem.isEmpty() ? reply.problem
+                        : reply.reply.isEmpty()  ? noAnswerText
+                                                 : reply.reply;
+    showMessage(QStringLiteral("The incomplete album could not be deleted from Velbo: ") + why);
     finishCreated(false);
 }
 

@@ -622,4 +622,71 @@ TEST_F(Create, WhileTheRunWaitsTheMainWindowBeepsAtCloseLogoutAndItsTabsAndTheRu
     EXPECT_EQ(beeps, before);
     EXPECT_FALSE(window->isLoggedInUser);
 }
+// A page or a reply cut off in place of the insert's or an upload's answer: the box says what came,
+// never the markup, and the upload goes on after a reply that came, even a bad one. A deletion of
+// the incomplete album that meets the same says so too.
+TEST_F(Create, PagesAndCutRepliesToTheInsertAndTheUploadsAreNamedNeverShown) {
+    const std::string upload = Endpoints::addSpread;
+    const struct {
+        std::string script;
+        LocalService::FaultKind kind;
+        QString says;
+    } cases[] = {
+        {insertPath, LocalService::FaultKind::ServerError, "an error page: 500 Internal Server Error"},
+        {insertPath, LocalService::FaultKind::SignInPage, "an error page: Guest Wi-Fi & Sign-in"},
+        {insertPath, LocalService::FaultKind::CutAt, "cut off"},
+        {upload, LocalService::FaultKind::ServerError, "an error page: 500 Internal Server Error"},
+        {upload, LocalService::FaultKind::SignInPage, "an error page: Guest Wi-Fi & Sign-in"},
+        {upload, LocalService::FaultKind::CutAt, "cut off"},
+    };
+    storedSignIn();
+    listSpreads({spreadSize, spreadSize});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script + " " + c.says.toStdString());
+        fillFields();
+        messages.clear();
+        service.clearRequests();
+        service.clearFaults();
+        answer = true;
+        const bool onInsert = c.script == insertPath;
+        // Cut where the part that came would read as a reply of its own: "AlbumId=" (the bare
+        // prefix), "SpreadNumber=1" (an id one digit short), "comp".
+        LocalService::Fault fault{c.kind, 0, 1, onInsert ? 8u : 14u};
+        service.setFault(c.script, fault);
+        if (!onInsert) {
+            fault.bytes = 4;
+            service.setFault(Endpoints::deleteAlbum, fault);
+        }
+
+        pressCreate();
+
+        for (const QString& message : messages)
+            EXPECT_FALSE(message.contains('<')) << message.toStdString();
+        if (onInsert) {
+            EXPECT_EQ(pane->albumid, 0);
+            EXPECT_TRUE(pane->isVisible());
+            ASSERT_EQ(messages.size(), 1) << messages.join("|").toStdString();
+            EXPECT_TRUE(messages.first().startsWith(albumNotCreatedText)) << messages.first().toStdString();
+            EXPECT_TRUE(messages.first().contains(c.says)) << messages.first().toStdString();
+            EXPECT_TRUE(service.requestsTo(upload).empty()) << "nothing is uploaded";
+            continue;
+        }
+        // The question about the incomplete album, then the failed deletion of it.
+        ASSERT_EQ(messages.size(), 2) << messages.join("|").toStdString();
+        EXPECT_TRUE(messages[0].contains("Spread 1 (spread 1.jpg): ")) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(c.says)) << messages[0].toStdString();
+        EXPECT_FALSE(messages[0].contains("Spread 2")) << messages[0].toStdString();
+        EXPECT_EQ(fieldOfEach(upload, "displayorder"), (std::vector<std::string>{"1", "2"}))
+            << "a reply that came, however bad, does not stop the run";
+        EXPECT_TRUE(messages[1].startsWith("The incomplete album could not be deleted from Velbo: "))
+            << messages[1].toStdString();
+        EXPECT_TRUE(messages[1].contains(c.says)) << messages[1].toStdString();
+        EXPECT_EQ(service.requestsTo(Endpoints::deleteAlbum).size(), 1u);
+        // The page is handed back as after any kept album.
+        EXPECT_FALSE(pane->isVisible());
+        pane->show();
+        listSpreads({spreadSize, spreadSize});
+    }
+}
+
 } // namespace

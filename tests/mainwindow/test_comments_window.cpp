@@ -150,6 +150,61 @@ TEST_F(CommentWindow, APostThatFailsKeepsTheTextAndSaysWhy) {
     }
 }
 
+// A post that got no reply in time may have been stored all the same. Sent again, the thread is
+// read first: the comment counts as sent when a new "P" comment of that text is there, and is
+// posted again otherwise, even when an older comment of the same text is in the thread.
+TEST_F(CommentWindow, SendingATimedOutCommentAgainPostsItOnlyWhenTheServiceHasNotGotIt) {
+    const struct {
+        const char* name;
+        LocalService::FaultKind fault;
+        bool olderSameText; ///< the same words went out once before, and arrived
+        bool postedAgain;
+    } cases[] = {
+        {"stored, reply lost", LocalService::FaultKind::ActThenSilence, false, false},
+        {"stored, reply lost, older same text", LocalService::FaultKind::ActThenSilence, true, false},
+        {"never arrived", LocalService::FaultKind::Silence, false, true},
+        {"never arrived, older same text", LocalService::FaultKind::Silence, true, true},
+    };
+    const AlbumPtr shown = showAlbum(1);
+    clickCell(0);
+    const qint64 spreadId = shown->spreads[0]->id;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case its own words, so that only an older comment of its own counts as the same.
+        const QString text = QStringLiteral("Lighter, please: ") + QString::fromLatin1(c.name);
+        window->testTimeoutSeconds = testsupport::hangSeconds;
+        if (c.olderSameText) {
+            window->TextFieldComment->setText(text);
+            QTest::mouseClick(window->QzButton2, Qt::LeftButton);
+            ASSERT_EQ(window->TextFieldComment->text(), "");
+        }
+        const std::size_t storedBefore = service.commentsOf(spreadId).size();
+        messages.clear();
+        service.clearRequests();
+        // Only this post's time-out is short; the silence would outlast any other.
+        service.setFault(Endpoints::insertComment, {c.fault, 0, 1});
+        window->testTimeoutSeconds = 1;
+        window->TextFieldComment->setText(text);
+        QTest::mouseClick(window->QzButton2, Qt::LeftButton);
+        window->testTimeoutSeconds = testsupport::hangSeconds;
+        EXPECT_EQ(messages, QStringList{noConnection});
+        EXPECT_EQ(window->TextFieldComment->text(), text);
+
+        messages.clear();
+        QTest::mouseClick(window->QzButton2, Qt::LeftButton);
+
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        EXPECT_EQ(service.requestsTo(Endpoints::insertComment).size(), c.postedAgain ? 2u : 1u);
+        const auto stored = service.commentsOf(spreadId);
+        EXPECT_EQ(stored.size(), storedBefore + 1) << "stored once";
+        EXPECT_EQ(stored.back().text, text.toStdString());
+        EXPECT_EQ(window->TextFieldComment->text(), "");
+        EXPECT_EQ(shown->spreads[0]->comments.size(), qsizetype(stored.size()));
+        EXPECT_EQ(pageText().count(text), c.olderSameText ? 2 : 1);
+        service.clearFaults();
+    }
+}
+
 TEST_F(CommentWindow, WhileAPostWaitsThePaneSaysItIsSending) {
     const AlbumPtr shown = showAlbum(1);
     clickCell(0);
