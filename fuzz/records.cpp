@@ -12,7 +12,13 @@ constexpr int maxFieldCount = 8;
 void checkRecords(const QString& reply, const QString& endMarker, int fieldCount) {
     const std::optional<QList<QStringList>> records = parseRecords(reply, endMarker, fieldCount);
     const bool hasMarker = !endMarker.isEmpty() && reply.contains(endMarker, Qt::CaseInsensitive);
-    FUZZ_CHECK(records.has_value() == hasMarker);
+    // A list is whole only when nothing but line ends follows its last marker.
+    const bool endsWithMarker =
+        hasMarker && reply.mid(reply.lastIndexOf(endMarker, -1, Qt::CaseInsensitive) + endMarker.size())
+                         .remove(QLatin1Char('\r'))
+                         .remove(QLatin1Char('\n'))
+                         .isEmpty();
+    FUZZ_CHECK(records.has_value() == endsWithMarker);
     if (!records)
         return;
     FUZZ_CHECK(records->size() <= reply.count(endMarker, Qt::CaseInsensitive) + 1);

@@ -533,8 +533,8 @@ TEST_F(Create, InsertRepliesWithoutAnAlbumUploadNothingAndKeepThePage) {
         if (c.reply.isEmpty()) {
             const quint64 waitsBefore = emptyReplyWaitsStarted();
             testsupport::whenReady(
-                pane, [&] { return emptyReplyWaitsStarted() > waitsBefore; },
-                [&] { pane->SocketVelboCreateAlbum.close(); });
+                pane, [waitsBefore] { return emptyReplyWaitsStarted() > waitsBefore; },
+                [this] { pane->SocketVelboCreateAlbum.close(); });
         }
         pressCreate();
         EXPECT_EQ(messages, QStringList{c.message});
