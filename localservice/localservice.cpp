@@ -319,10 +319,14 @@ void LocalService::Impl::serve(const httplib::Request& req, httplib::Response& r
     const Admission admission = admit(entry);
     const Fault& fault = admission.fault;
     const auto length = std::chrono::milliseconds(fault.milliseconds);
-    switch (fault.kind) {
-    case FaultKind::Silence:
+    // A silence of 0 ms lasts until stop(); either way it ends with the connection closed unanswered.
+    const auto stayQuiet = [&] {
         pause(fault.milliseconds > 0 ? std::optional(length) : std::nullopt);
         dropConnection(req, res);
+    };
+    switch (fault.kind) {
+    case FaultKind::Silence:
+        stayQuiet();
         return;
     case FaultKind::Drop:
         dropConnection(req, res);
@@ -353,8 +357,7 @@ void LocalService::Impl::serve(const httplib::Request& req, httplib::Response& r
     }
     const ScriptReply reply = runScript(entry);
     if (fault.kind == FaultKind::ActThenSilence) {
-        pause(fault.milliseconds > 0 ? std::optional(length) : std::nullopt);
-        dropConnection(req, res);
+        stayQuiet();
         return;
     }
     res.status = reply.status;

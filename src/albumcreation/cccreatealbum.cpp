@@ -257,9 +257,8 @@ bool CCCreateAlbum::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CCCreateAlbum::setLocked(bool locked) {
-    if (m_locked == locked)
+    if (isLocked() == locked)
         return;
-    m_locked = locked;
     if (locked)
         m_runGuard.emplace();
     else

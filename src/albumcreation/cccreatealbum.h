@@ -88,7 +88,7 @@ public:
     /// Keeps the drop hint centred on the list, as the main window does when it switches pages.
     void centreDropHint();
     /// True from the fresh sign-in of a Create to its end.
-    bool isLocked() const { return m_locked; }
+    bool isLocked() const { return m_runGuard.has_value(); }
 
     // Spread list (cccreatealbum_list.cpp).
     /// Appends a row for each readable JPEG in order; files that are not JPEGs are passed over,
@@ -175,8 +175,7 @@ private:
     void finishCreated(bool sendEmail);
     int requestTimeout(int seconds) const;
 
-    bool m_locked = false;
-    /// Held while the page is locked: the main window then answers a close, the sign-out, its tabs
+    /// Held exactly while the page is locked: the main window then answers a close, the sign-out, its tabs
     /// and its album selector with the beep, as during a dialog's run, so that nothing takes the
     /// run's account or the page from under it.
     std::optional<DialogRun::Scope> m_runGuard;

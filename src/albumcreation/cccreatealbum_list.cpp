@@ -41,7 +41,7 @@ void CCCreateAlbum::addFilesToListBox(const QStringList& paths) {
 }
 
 void CCCreateAlbum::Listbox1_DropObject(const QMimeData* mime) {
-    if (!mime || m_locked)
+    if (!mime || isLocked())
         return;
     QStringList files;
     for (const QUrl& url : mime->urls()) {
@@ -64,7 +64,7 @@ void CCCreateAlbum::Listbox1_DoubleClick() {
 bool CCCreateAlbum::Listbox1_KeyDown(int key) {
     const int code = key == Qt::Key_Delete ? deleteKeyCode : key == Qt::Key_Backspace ? backspaceKeyCode : 0;
     const QList<QListWidgetItem*> selected = Listbox1->selectedItems();
-    if (code != 0 && !selected.isEmpty() && !m_locked) {
+    if (code != 0 && !selected.isEmpty() && !isLocked()) {
         const int row = Listbox1->row(selected.first());
         delete Listbox1->takeItem(row);
         const int count = Listbox1->count();

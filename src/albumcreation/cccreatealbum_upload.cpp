@@ -26,7 +26,6 @@ constexpr double copyResolution = 72;
 
 const QString spreadNotUploadedText =
     QStringLiteral("Sorry, the spread wasn't uploaded, please try uploading again.");
-const QString noAnswerText = QStringLiteral("We didn't hear back in time, Please check your Connection");
 const QString unreadableText = QStringLiteral("the file could not be read as a JPEG picture");
 const QString outOfMemoryText = QStringLiteral("there was not enough memory to prepare it");
 const QString copyUnreadableText = QStringLiteral("its upload copy could not be read back");
@@ -57,7 +56,7 @@ QString replyFailure(const AddSpreadReply& judged, const ScriptReply& answer) {
     }
     if (answer.failed())
         return scriptFailureText(answer);
-    return judged.reply.isEmpty() ? noAnswerText : judged.reply;
+    return judged.reply.isEmpty() ? ServiceMessages::noReply : judged.reply;
 }
 
 void showMessage(const QString& message) {
@@ -171,7 +170,7 @@ void CCCreateAlbum::askAboutIncompleteAlbum(const QStringList& failures) {
     }
     // It is still on the service: the main window shows it so that it can be mended or deleted.
     const QString why = !reply.problem.isEmpty() ? reply.problem
-                        : reply.reply.isEmpty()  ? noAnswerText
+                        : reply.reply.isEmpty()  ? ServiceMessages::noReply
                                                  : reply.reply;
     showMessage(QStringLiteral("The incomplete album could not be deleted from Velbo: ") + why);
     finishCreated(false);

@@ -1,5 +1,7 @@
 #include "sametext.h"
 
+#include "textutil.h"
+
 bool sameText(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return equalsIgnoreCase(a, b);
 }

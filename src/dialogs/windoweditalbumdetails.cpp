@@ -6,7 +6,6 @@
 #include "albumdetailsrequest.h"
 #include "app.h"
 #include "controlmaker.h"
-#include "dialogcontrols.h"
 #include "dialogrun.h"
 #include "qzbutton.h"
 #include "qzrectangle.h"

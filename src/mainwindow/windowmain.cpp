@@ -76,16 +76,10 @@ constexpr Edges allEdges = Edge::Left | Edge::Top | Edge::Right | Edge::Bottom;
 
 enum class Shown { Yes, No };
 
-void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
-    QPalette colours = widget->palette();
-    colours.setColor(role, colour);
-    widget->setPalette(colours);
-}
-
 /// A plain filled rectangle without a border.
 void fill(QWidget* widget, const QColor& colour) {
     widget->setAutoFillBackground(true);
-    setColour(widget, QPalette::Window, colour);
+    ControlMaker::setColour(widget, QPalette::Window, colour);
 }
 
 /// The left-top corner of a widget in the content area's coordinates.
@@ -194,8 +188,8 @@ void WindowMain::CreateControls(QWidget* content) {
     TextFieldComment->setFrame(false);
     TextFieldComment->setFont(ControlMaker::textFont(ControlMaker::bodyText));
     TextFieldComment->setAttribute(Qt::WA_MacShowFocusRect, false);
-    setColour(TextFieldComment, QPalette::Base, commentFieldFill);
-    setColour(TextFieldComment, QPalette::Text, darkText);
+    ControlMaker::setColour(TextFieldComment, QPalette::Base, commentFieldFill);
+    ControlMaker::setColour(TextFieldComment, QPalette::Text, darkText);
 
     Rectangle4 = new QWidget(content);
     place(Rectangle4, "Rectangle4", QRect(0, 0, 1038, 60), leftTopRight, Shown::Yes);

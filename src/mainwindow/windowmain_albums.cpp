@@ -17,11 +17,11 @@
 #include "qzradiobox.h"
 #include "qzrectangle.h"
 #include "qztextfield.h"
+#include "scriptreply.h"
 #include "system.h"
 #include "windowmain.h"
 
 namespace {
-const QString connectionMessage = QStringLiteral("We didn't hear back in time, Please check your Connection");
 
 /// The empty-account placard over the album page, from under the brand strip to the bottom.
 void showEmptyAccountPlacard(WindowMain& window) {
@@ -87,7 +87,7 @@ ApprovalSetReply sendAlbumApproval(WindowMain& window, qint64 albumid, bool appr
     case ApprovalSetReply::Kind::Error:
         // A failed request says why; the script's own words are shown as they came.
         plainAlert(!reply.problem.isEmpty() ? reply.problem
-                   : reply.reply.isEmpty()  ? connectionMessage
+                   : reply.reply.isEmpty()  ? ServiceMessages::noReply
                                             : reply.reply);
         break;
     }
@@ -203,7 +203,8 @@ void WindowMain::deleteAlbum() {
         break;
     case DeleteAlbumReply::Kind::Empty:
         // No reply says nothing about the album; the reload below shows whether it is gone.
-        App::get().MsgBoxVelbo(reply.problem.isEmpty() ? connectionMessage : reply.problem, false, true);
+        App::get().MsgBoxVelbo(reply.problem.isEmpty() ? ServiceMessages::noReply : reply.problem, false,
+                               true);
         break;
     case DeleteAlbumReply::Kind::Other:
         // An error page is never shown as it came: the box says what it was.

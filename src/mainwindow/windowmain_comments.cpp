@@ -14,13 +14,12 @@
 #include "qzbutton.h"
 #include "qzradiobox.h"
 #include "qztextfield.h"
+#include "scriptreply.h"
 #include "system.h"
 #include "textutil.h"
 #include "windowmain.h"
 
 namespace {
-const QString noConnectionMessage =
-    QStringLiteral("We didn't hear back in time, Please check your Connection");
 // The send button is a picture: the pane's title says that a post waits.
 const QString sendingTitle = QStringLiteral("Sending\u2026");
 
@@ -82,10 +81,9 @@ void WindowMain::drawComments() {
     // After a failed fetch an empty list says nothing about the spread's comments.
     if (currentAlbum && !failed)
         spreadNumber = int(currentAlbum->spreads.indexOf(currentSpread)) + 1;
-    QString page =
-        commentPageHtml(currentSpread->comments, spreadNumber, App::get().dayModeControlBackground, now);
-    if (failed)
-        page = withCommentPageNotice(page, QString::fromLatin1(commentFetchFailedNotice));
+    const QString page =
+        commentPageHtml(currentSpread->comments, spreadNumber, App::get().dayModeControlBackground, now,
+                        failed ? QString::fromLatin1(commentFetchFailedNotice) : QString());
     HTMLViewer1->document()->setBaseUrl(QUrl::fromLocalFile(App::get().prefs->preferencesFile));
     HTMLViewer1->setHtml(page);
 }
@@ -131,7 +129,7 @@ void WindowMain::addComment() {
         m_unansweredComment->text == text) {
         const std::optional<bool> arrived = unansweredCommentArrived(commented, text);
         if (!arrived) {
-            App::get().MsgBoxVelbo(noConnectionMessage, false, true);
+            App::get().MsgBoxVelbo(ServiceMessages::noReply, false, true);
             return;
         }
         m_unansweredComment.reset();
@@ -151,7 +149,8 @@ void WindowMain::addComment() {
     switch (reply.kind) {
     case CommentPostReply::Kind::Empty:
         m_unansweredComment = UnansweredComment{commented, text, idsBefore};
-        App::get().MsgBoxVelbo(reply.problem.isEmpty() ? noConnectionMessage : reply.problem, false, true);
+        App::get().MsgBoxVelbo(reply.problem.isEmpty() ? ServiceMessages::noReply : reply.problem, false,
+                               true);
         return;
     case CommentPostReply::Kind::Other:
         // An error page is never shown as it came: the box says what it was.

@@ -133,21 +133,11 @@ void WindowMain::Logoff() {
     userEmail.clear();
     userPass.clear();
 
-    userAlbums.clear();
+    forgetPreviousAccount(*this);
     albumListFailed = false;
-    currentAlbum.reset();
-    currentSpread.reset();
-    CanvasPreview->repaint();
-
-    ThreadLoadAlbum.kill();
-    TimerLoadAlbum.setMode(Timer::Mode::Off);
     // A load cut short here never reaches its last spread, so its progress would stay up and
     // keep Loading() true for good.
     ProgressWheel1->hide();
-    hideProgress();
-
-    ImageBrowser1->cells.clear();
-    ImageBrowser1->drawBuffer();
     LabelUser->setText(QStringLiteral("Not Logged In"));
     ShowMainPageStuff(true);
 }

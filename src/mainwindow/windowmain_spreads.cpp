@@ -16,14 +16,13 @@
 #include "qzbutton.h"
 #include "qzprogressbar.h"
 #include "qztextfield.h"
+#include "scriptreply.h"
 #include "sizerule.h"
 #include "spreadops.h"
 #include "system.h"
 #include "windowmain.h"
 
 namespace {
-const QString noConnectionMessage =
-    QStringLiteral("We didn't hear back in time, Please check your Connection");
 const QString unableToMoveMessage = QStringLiteral("Unable to move spread");
 const QString unableToReorderMessage = QStringLiteral("We were unable to reorder the spreads");
 const QString notUploadedMessage =
@@ -228,7 +227,8 @@ bool WindowMain::addSpreadOnServer(const AlbumPtr& target, const SpreadPtr& newS
         App::get().MsgBoxVelbo(reply.problem.isEmpty() ? reply.reply : reply.problem, false, true);
         return false;
     case AddSpreadReply::Kind::Empty:
-        App::get().MsgBoxVelbo(reply.problem.isEmpty() ? noConnectionMessage : reply.problem, false, true);
+        App::get().MsgBoxVelbo(reply.problem.isEmpty() ? ServiceMessages::noReply : reply.problem, false,
+                               true);
         return false;
     case AddSpreadReply::Kind::Added:
         break;

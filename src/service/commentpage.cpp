@@ -89,9 +89,13 @@ QString commentStamp(const comment& entry, const QDateTime& now) {
 }
 
 QString commentPageHtml(const QList<CommentPtr>& comments, std::optional<int> spreadNumber,
-                        const QColor& background, const QDateTime& now) {
+                        const QColor& background, const QDateTime& now, const QString& notice) {
     QString page =
         QStringLiteral("<HTML><BODY style=\"") + bodyStyle(background) + QStringLiteral("\">") + lineEnd;
+    // It leads the thread, outside every bubble.
+    if (!notice.isEmpty())
+        page += QStringLiteral("<p style='font-size:8pt; color:#b00; text-align: center;'>") +
+                notice.toHtmlEscaped() + QStringLiteral("</p>");
     for (const CommentPtr& entry : comments) {
         if (!entry)
             continue;
@@ -115,17 +119,4 @@ QString commentPageHtml(const QList<CommentPtr>& comments, std::optional<int> sp
 QString emptyCommentPageHtml(const QColor& background) {
     return QStringLiteral("<HTML><BODY style=\"") + bodyStyle(background) + QStringLiteral("\">") + lineEnd +
            QStringLiteral("</BODY></HTML>");
-}
-
-QString withCommentPageNotice(const QString& page, const QString& notice) {
-    const QString line = QStringLiteral("<p style='font-size:8pt; color:#b00; text-align: center;'>") +
-                         notice.toHtmlEscaped() + QStringLiteral("</p>");
-    // Right after the body's opening tag, so that it leads the thread whatever follows.
-    const qsizetype body = page.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive);
-    const qsizetype bodyEnd = body < 0 ? -1 : page.indexOf(QLatin1Char('>'), body);
-    if (bodyEnd < 0)
-        return line + page;
-    QString result = page;
-    result.insert(bodyEnd + 1, line);
-    return result;
 }

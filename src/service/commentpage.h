@@ -21,14 +21,12 @@ QString commentStamp(const comment& entry, const QDateTime& now);
 /// The comment thread page: the photographer's comments in right-hand bubbles, the client's on the
 /// left. spreadNumber, when given, is the 1-based number named by the note shown for an empty
 /// list. Every text that came from the service is HTML-escaped, so a comment shows as written and
-/// can carry no markup or script into the page.
+/// can carry no markup or script into the page. A notice, when given, stands at the page's top
+/// outside the bubbles: for what the pane has to say about the thread itself, such as a fetch that
+/// failed. It is HTML-escaped too.
 QString commentPageHtml(const QList<CommentPtr>& comments, std::optional<int> spreadNumber,
-                        const QColor& background, const QDateTime& now);
+                        const QColor& background, const QDateTime& now, const QString& notice = QString());
 
 /// The blank page the comment pane shows before any spread's comments, and again once the album
 /// has no spread left to show.
 QString emptyCommentPageHtml(const QColor& background);
-
-/// The page with a notice line at its top, outside the comment bubbles: for what the pane has to
-/// say about the thread itself, such as a fetch that failed. The notice is HTML-escaped.
-QString withCommentPageNotice(const QString& page, const QString& notice);

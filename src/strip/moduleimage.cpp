@@ -51,27 +51,27 @@ Scaled scaleFast(qint64 longSide, const QImage& picture) {
     return {ScaleOutcome::Scaled, result};
 }
 
-QByteArray readWholeFile(const QString& path) {
-    QFile file(path);
-    // A file beyond a decode's budget could not be decoded within it; reading it would already take
-    // the memory.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > jpegcodec::decodeBudget)
-        return QByteArray();
-    return file.readAll();
-}
-
-/// readWholeFile into a buffer whose block is kept when it is large enough; empty as that is.
+/// The whole file into a buffer whose block is kept when it is large enough; empty when it cannot
+/// be read.
 void readWholeFileInto(const QString& path, QByteArray& bytes) {
     QFile file(path);
     const qint64 size = file.open(QIODevice::ReadOnly) ? file.size() : -1;
+    // A file beyond a decode's budget could not be decoded within it; reading it would already take
+    // the memory.
     if (size < 0 || size > jpegcodec::decodeBudget) {
         bytes.resize(0);
         return;
     }
     bytes.resize(qsizetype(size));
     const qint64 read = file.read(bytes.data(), size);
-    // A file that changed size while read keeps only what came, like readAll().
+    // A file that changed size while read keeps only what came.
     bytes.resize(qsizetype(std::max<qint64>(read, 0)));
+}
+
+QByteArray readWholeFile(const QString& path) {
+    QByteArray bytes;
+    readWholeFileInto(path, bytes);
+    return bytes;
 }
 
 bool turnsSideways(int orientation) {
