@@ -1,7 +1,6 @@
 // The album-creation page's upload: every listed spread into the new album, and what follows.
 #include <QFileInfo>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 
 #include "albums.h"
@@ -20,8 +19,6 @@
 #include "windowmainbase.h"
 
 namespace {
-constexpr qint64 spreadWidth = UploadPictures::spreadWidth;
-constexpr qint64 pageWidth = UploadPictures::pageWidth;
 constexpr double copyResolution = 72;
 
 const QString spreadNotUploadedText =
@@ -30,18 +27,6 @@ const QString unreadableText = QStringLiteral("the file could not be read as a J
 const QString outOfMemoryText = QStringLiteral("there was not enough memory to prepare it");
 const QString copyUnreadableText = QStringLiteral("its upload copy could not be read back");
 const QString notSentText = QStringLiteral("not sent, since Velbo stopped answering");
-
-/// A single page laid on a white page of double width: on the right half for the first page of
-/// the album, on the left half for the last. A null picture when the memory is not there.
-QImage padPage(const QImage& page, bool firstPage) {
-    QImage padded(int(spreadWidth), page.height(), QImage::Format_RGB32);
-    if (padded.isNull())
-        return padded;
-    padded.fill(Qt::white);
-    QPainter painter(&padded);
-    painter.drawImage(firstPage ? int(pageWidth) : 0, 0, page);
-    return padded;
-}
 
 /// What went wrong with one upload, in words for the question; never a page as it came.
 QString replyFailure(const AddSpreadReply& judged, const ScriptReply& answer) {
@@ -76,7 +61,7 @@ QStringList CCCreateAlbum::uploadNewSpreads() {
     QStringList paths;
     for (const Snapshot::Row& row : rows)
         paths << row.path;
-    UploadPictures pictures(paths, padFirstSpread, padLastSpread, padPage);
+    UploadPictures pictures(paths, padFirstSpread, padLastSpread);
     QPointer<CCCreateAlbum> self(this);
     for (qsizetype i = 0; i < n; ++i) {
         const qsizetype k = i + 1;

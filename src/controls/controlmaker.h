@@ -19,8 +19,6 @@ class QzTextField;
 /// their text fonts (which pictures drawn below the controls share, see TextFonts).
 namespace ControlMaker {
 
-inline const QString& textFamily = TextFonts::family;
-
 /// The layouts' text sizes, in pixels.
 constexpr int smallText = 10;
 constexpr int bodyText = 11;

@@ -31,8 +31,3 @@ private:
     DialogRun() = default;
     static int& count();
 };
-
-/// The same as DialogRun::busy(), for the main window's guards.
-inline bool dialogRunBusy() {
-    return DialogRun::busy();
-}

@@ -10,3 +10,11 @@ bool spread::StaleComments(double now) const {
         return true;
     return now - commentAGE >= freshSeconds;
 }
+
+QList<qint64> spreadIdsOf(const QList<SpreadPtr>& spreads) {
+    QList<qint64> ids;
+    ids.reserve(spreads.size());
+    for (const SpreadPtr& entry : spreads)
+        ids.append(entry ? entry->id : 0);
+    return ids;
+}

@@ -113,3 +113,6 @@ public:
 using AlbumPtr = std::shared_ptr<album>;
 using SpreadPtr = std::shared_ptr<spread>;
 using CommentPtr = std::shared_ptr<comment>;
+
+/// The service ids of the spreads, in their order; 0 stands for a missing entry.
+QList<qint64> spreadIdsOf(const QList<SpreadPtr>& spreads);

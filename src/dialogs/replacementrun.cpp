@@ -1,11 +1,6 @@
 #include "replacementrun.h"
 
-#include "sizerule.h"
-#include "uploadpictures.h"
-
-QImage padReplacementPage(const QImage& page, bool asFirst) {
-    return SizeRule::padSinglePage(page, int(UploadPictures::spreadWidth), page.height(), asFirst);
-}
+#include <algorithm>
 
 QString ReplacementOutcome::message(int existing, int files) const {
     const int toReplace = std::min(existing, files);

@@ -1,17 +1,6 @@
 #pragma once
 
-#include <QImage>
-#include <QList>
-#include <QPointer>
 #include <QString>
-#include <QStringList>
-
-#include "records.h"
-
-class WindowMainBase;
-
-/// A single page, decoded at page width, laid on a white spread as the replacement uploads it.
-QImage padReplacementPage(const QImage& page, bool asFirst);
 
 /// What a replacement run did, for its closing message.
 struct ReplacementOutcome {

@@ -38,7 +38,7 @@ public:
                    const QStringList& files)
         : m_dialog(&dialog), m_main(dialog.wm), m_album(album), m_existing(existing),
           m_e(int(existing.size())), m_n(int(files.size())),
-          m_pictures(files, dialog.padFirstSpread, dialog.padLastSpread, padReplacementPage) {}
+          m_pictures(files, dialog.padFirstSpread, dialog.padLastSpread) {}
 
     ReplacementOutcome run() {
         progress(QStringLiteral("Replacing spreads... "), 0);
@@ -119,11 +119,8 @@ private:
             return;
         // Exactly the spreads that stay, numbered from 1: the deleted ones are no longer there.
         // Its failure goes into the run's one closing message.
-        QList<qint64> ids;
-        for (const SpreadPtr& entry : m_kept)
-            ids.append(entry ? entry->id : 0);
         const RenumberResult renumbered = requestRenumberAlbum(
-            m_album->albumid, ids, m_main->requestTimeout(Endpoints::reindexAlbumTimeout));
+            m_album->albumid, spreadIdsOf(m_kept), m_main->requestTimeout(Endpoints::reindexAlbumTimeout));
         m_outcome.renumbered = renumbered == RenumberResult::Confirmed;
         if (!m_outcome.renumbered && m_outcome.kind == ReplacementOutcome::Kind::Done)
             m_outcome.kind = ReplacementOutcome::Kind::RenumberFailed;

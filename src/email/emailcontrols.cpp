@@ -47,11 +47,6 @@ QLabel* makeLabel(QWidget* window, const char* name, const QString& text, int pi
     return ControlMaker::label(window, name, text, pixels, colour, bold);
 }
 
-QzButton* makeButton(QWidget* window, const char* name, const QString& picture, const QColor& background,
-                     const QString& picturex2) {
-    return ControlMaker::pictureButton(window, name, picture, background, picturex2);
-}
-
 QLineEdit* makeFirstTabOrder(QWidget* window) {
     auto* field = new QLineEdit(window);
     field->setObjectName(QStringLiteral("FirstTabOrder"));

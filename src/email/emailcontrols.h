@@ -8,7 +8,6 @@
 class QLabel;
 class QLineEdit;
 class QWidget;
-class QzButton;
 class QzRectangle;
 class QzTextArea;
 class QzTextField;
@@ -29,9 +28,6 @@ QzTextField* makeField(QWidget* window, const char* name, const QString& cue);
 QzTextArea* makeBodyArea(QWidget* window, const char* name);
 QLabel* makeLabel(QWidget* window, const char* name, const QString& text, int pixels = ControlMaker::bodyText,
                   bool bold = false, const QColor& colour = labelText);
-/// A picture button; the double-resolution picture is picture + "x2" unless given.
-QzButton* makeButton(QWidget* window, const char* name, const QString& picture, const QColor& background,
-                     const QString& picturex2 = QString());
 /// The hidden field that is first in the tab order, so no visible field has the focus at first.
 QLineEdit* makeFirstTabOrder(QWidget* window);
 /// Makes a single-line field drop CR and LF from whatever is typed, pasted or set into it.

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "app.h"
+#include "controlmaker.h"
 #include "emailcontrols.h"
 #include "emailtemplatepicker.h"
 #include "preferences.h"
@@ -64,10 +65,12 @@ void WindowEmailClient::CreateControls() {
     m_locks.add(Rectangle1, QRect(166, 83, 344, 30), L | T | R);
     TextFieldclientEmail = makeField(this, "TextFieldclientEmail", QStringLiteral("Client Email"));
     m_locks.add(TextFieldclientEmail, QRect(166, 91, 344, 22), L | T | R);
-    QzButtonSendEmail = makeButton(this, "QzButtonSendEmail", QStringLiteral("greysendemail"),
-                                   buttonBackground, QStringLiteral("greysendemail"));
+    QzButtonSendEmail =
+        ControlMaker::pictureButton(this, "QzButtonSendEmail", QStringLiteral("greysendemail"),
+                                    buttonBackground, QStringLiteral("greysendemail"));
     m_locks.add(QzButtonSendEmail, QRect(390, 434, 120, 33), R | B);
-    QzButtonCancel = makeButton(this, "QzButtonCancel", QStringLiteral("greycancel"), buttonBackground);
+    QzButtonCancel =
+        ControlMaker::pictureButton(this, "QzButtonCancel", QStringLiteral("greycancel"), buttonBackground);
     m_locks.add(QzButtonCancel, QRect(249, 434, 120, 33), R | B);
     Label4 = makeLabel(this, "Label4", QStringLiteral("To"));
     m_locks.add(Label4, QRect(91, 88, 67, 21), L | T);

@@ -120,9 +120,11 @@ void WindowEmailTemplates::CreateControls() {
     TextFieldEmailTemplateName =
         makeField(this, "TextFieldEmailTemplateName", QStringLiteral("eg \"Updated Album Email\""));
     m_locks.add(TextFieldEmailTemplateName, QRect(482, 92, 328, 22), T | L);
-    QzButtonSaveET = makeButton(this, "QzButtonSaveET", QStringLiteral("greyupdate"), buttonBackground);
+    QzButtonSaveET =
+        ControlMaker::pictureButton(this, "QzButtonSaveET", QStringLiteral("greyupdate"), buttonBackground);
     m_locks.add(QzButtonSaveET, QRect(690, 467, 120, 33), B | R);
-    QzButtonCancel = makeButton(this, "QzButtonCancel", QStringLiteral("greycancel"), buttonBackground);
+    QzButtonCancel =
+        ControlMaker::pictureButton(this, "QzButtonCancel", QStringLiteral("greycancel"), buttonBackground);
     m_locks.add(QzButtonCancel, QRect(549, 467, 120, 33), B | R);
     Label4 = makeLabel(this, "Label4", QStringLiteral("Template Name"));
     m_locks.add(Label4, QRect(378, 89, 114, 21), T | L);
@@ -165,12 +167,12 @@ void WindowEmailTemplates::CreateControls() {
     m_locks.add(Label8, QRect(378, 436, 445, 19), B | L | R);
     // The add icon is the picture named "spreadnavdelete" and the delete icon "spreadnavadd", as
     // on the main window's spread buttons.
-    QzButtonDeleteSpread =
-        makeButton(this, "QzButtonDeleteSpread", QStringLiteral("spreadnavadd"), windowBackground);
+    QzButtonDeleteSpread = ControlMaker::pictureButton(this, "QzButtonDeleteSpread",
+                                                       QStringLiteral("spreadnavadd"), windowBackground);
     QzButtonDeleteSpread->setToolTip(QStringLiteral("Delete Template"));
     m_locks.add(QzButtonDeleteSpread, QRect(114, 436, 12, 12), B | L);
-    QzButtonAddTemplate =
-        makeButton(this, "QzButtonAddTemplate", QStringLiteral("spreadnavdelete"), windowBackground);
+    QzButtonAddTemplate = ControlMaker::pictureButton(this, "QzButtonAddTemplate",
+                                                      QStringLiteral("spreadnavdelete"), windowBackground);
     QzButtonAddTemplate->setToolTip(QStringLiteral("Add Template"));
     m_locks.add(QzButtonAddTemplate, QRect(90, 436, 12, 12), B | L);
     FirstTabOrder = makeFirstTabOrder(this);

@@ -153,7 +153,7 @@ void WindowMain::deleteAlbum() {
     if (m_albumDeletionUnderWay)
         return;
     // A dialog's run would lose its album under it.
-    if (dialogRunBusy()) {
+    if (DialogRun::busy()) {
         beep();
         return;
     }
@@ -246,7 +246,7 @@ void WindowMain::UpdateApprovalOnServer(qint64 albumid, qint64 spreadnumber, boo
 void WindowMain::selectAlbum(int index) {
     if (index < 0 || index >= userAlbums.size())
         return;
-    if (dialogRunBusy()) {
+    if (DialogRun::busy()) {
         beep();
         return;
     }

@@ -93,7 +93,7 @@ void WindowMain::abandonRequests() {
 void WindowMain::closeEvent(QCloseEvent* event) {
     // A dialog's run, or the New Album page's, still works on the album and the account: the
     // window stays until it ends.
-    if (dialogRunBusy()) {
+    if (DialogRun::busy()) {
         beep();
         event->ignore();
         return;

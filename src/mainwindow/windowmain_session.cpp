@@ -118,7 +118,7 @@ void WindowMain::LoadUserName() {
 
 void WindowMain::Logoff() {
     // A dialog's run would lose its album and its sign-in under it.
-    if (dialogRunBusy()) {
+    if (DialogRun::busy()) {
         beep();
         return;
     }

@@ -67,7 +67,7 @@ bool WindowMain::spreadChangeRefused() {
     // The album in memory is still being filled, or another change waits with the event loop
     // running and would find its cells moved under it.
     // A dialog's run works on the album meanwhile, too.
-    if (!Loading() && !m_spreadDeletionUnderWay && !m_spreadChangeUnderWay && !dialogRunBusy())
+    if (!Loading() && !m_spreadDeletionUnderWay && !m_spreadChangeUnderWay && !DialogRun::busy())
         return false;
     beep();
     return true;
@@ -279,11 +279,8 @@ bool WindowMain::reIndexAlbumOnServer2(const AlbumPtr& target, const QList<Sprea
     if (!target)
         return false;
     const auto waiting = m_deletion.hold();
-    QList<qint64> ids;
-    ids.reserve(spreads.size());
-    for (const SpreadPtr& entry : spreads)
-        ids.append(entry ? entry->id : 0);
-    switch (requestRenumberAlbum(target->albumid, ids, requestTimeout(Endpoints::reindexAlbumTimeout))) {
+    switch (requestRenumberAlbum(target->albumid, spreadIdsOf(spreads),
+                                 requestTimeout(Endpoints::reindexAlbumTimeout))) {
     case RenumberResult::Confirmed:
         return true;
     case RenumberResult::Refused:
@@ -349,12 +346,8 @@ bool WindowMain::moveSpread(int fromIndex, int toIndex, const SpreadPtr&) {
     const SpreadPtr moved = target->spreads.takeAt(fromIndex);
     target->spreads.insert(toIndex, moved);
     showProgress();
-    QList<qint64> ids;
-    ids.reserve(target->spreads.size());
-    for (const SpreadPtr& entry : target->spreads)
-        ids.append(entry ? entry->id : 0);
-    const RenumberResult renumbered =
-        requestRenumberAlbum(target->albumid, ids, requestTimeout(Endpoints::reindexAlbumTimeout));
+    const RenumberResult renumbered = requestRenumberAlbum(target->albumid, spreadIdsOf(target->spreads),
+                                                           requestTimeout(Endpoints::reindexAlbumTimeout));
     if (renumbered == RenumberResult::Confirmed) {
         reIndexAlbum(target);
         if (reloadIfOvertaken(target, generation))
@@ -380,7 +373,7 @@ bool WindowMain::moveSpreadOnServer(int) {
 
 void WindowMain::deleteSpread() {
     if (!currentSpread || !currentAlbum || ImageBrowser1->SelectedCell() < 0 || Loading() ||
-        m_spreadDeletionUnderWay || m_spreadChangeUnderWay || dialogRunBusy()) {
+        m_spreadDeletionUnderWay || m_spreadChangeUnderWay || DialogRun::busy()) {
         beep();
         return;
     }
@@ -405,9 +398,7 @@ void WindowMain::deleteSpread() {
     if (currentAlbum != target || ImageBrowser1->SelectedCell() != n)
         return;
 
-    QList<qint64> albumIds;
-    for (const SpreadPtr& entry : target->spreads)
-        albumIds.append(entry ? entry->id : 0);
+    const QList<qint64> albumIds = spreadIdsOf(target->spreads);
     QList<qint64> stripIds;
     for (const QzCellPtr& cell : ImageBrowser1->cells)
         stripIds.append(cell && cell->theSpread ? cell->theSpread->id : 0);

@@ -1,5 +1,7 @@
 #include "uploadpictures.h"
 
+#include <QPainter>
+
 #include "moduleimage.h"
 
 namespace {
@@ -7,6 +9,16 @@ namespace {
 /// third covers a caller that keeps one picture a row longer.
 constexpr qsizetype keptBlocks = 3;
 } // namespace
+
+QImage UploadPictures::padOnWhite(const QImage& page, bool asFirst) {
+    QImage spread(int(spreadWidth), page.height(), QImage::Format_RGB32);
+    if (spread.isNull())
+        return spread;
+    spread.fill(Qt::white);
+    QPainter painter(&spread);
+    painter.drawImage(asFirst ? int(pageWidth) : 0, 0, page);
+    return spread;
+}
 
 UploadPictures::UploadPictures(QStringList files, bool padFirst, bool padLast, PadPage padPage)
     : m_files(std::move(files)), m_padFirst(padFirst), m_padLast(padLast), m_padPage(std::move(padPage)) {}

@@ -20,7 +20,11 @@ public:
     /// It runs on the worker thread, so it must touch nothing shared; a null result fails the row.
     using PadPage = std::function<QImage(const QImage& page, bool asFirst)>;
 
-    UploadPictures(QStringList files, bool padFirst, bool padLast, PadPage padPage);
+    /// The page on one half of a white spread: the right half for the album's first page, the
+    /// left for its last. Null when the memory is not there.
+    static QImage padOnWhite(const QImage& page, bool asFirst);
+
+    UploadPictures(QStringList files, bool padFirst, bool padLast, PadPage padPage = padOnWhite);
     ~UploadPictures();
     UploadPictures(const UploadPictures&) = delete;
     UploadPictures& operator=(const UploadPictures&) = delete;

@@ -1,7 +1,6 @@
 // The pictures of an upload run, decoded a row ahead on a worker thread, with their large blocks
 // used again from row to row.
 #include <QImage>
-#include <QPainter>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -18,15 +17,6 @@ QImage solid(int width, int height, QRgb colour) {
     return picture;
 }
 
-/// The page on one half of a white spread, the way the album-creation page lays it.
-QImage padOnWhite(const QImage& page, bool asFirst) {
-    QImage spread(int(UploadPictures::spreadWidth), page.height(), QImage::Format_RGB32);
-    spread.fill(Qt::white);
-    QPainter painter(&spread);
-    painter.drawImage(asFirst ? int(UploadPictures::pageWidth) : 0, 0, page);
-    return spread;
-}
-
 constexpr QRgb white = 0xFFFFFFFF;
 } // namespace
 
@@ -38,7 +28,7 @@ TEST(UploadPictures, RowsComeAtSpreadWidthWithTheEndPagesPaddedAndBrokenFilesFai
         QStringLiteral("/no/such/file.jpg"),
         writeFile(QStringLiteral("last.jpg"), jpeg(solid(128, 128, bottomLeft))),
     };
-    UploadPictures pictures(files, true, true, padOnWhite);
+    UploadPictures pictures(files, true, true);
 
     const UploadPictures::Row first = pictures.take(0);
     ASSERT_TRUE(first.decoded);
