@@ -81,7 +81,10 @@ TEST_P(WaitingPresses, TheSecondPressIsIgnoredAndTheWindowOutlivesTheWait) {
         });
     c.press(*this);
     EXPECT_TRUE(aliveAfterClose);
+    // The close abandoned the held request, so the service may still be acting on it.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return c.sent(*this) >= 1; }));
     EXPECT_EQ(c.sent(*this), 1u) << "one request, and so one comment or one deletion";
+    EXPECT_EQ(service.requestsTo(c.path).size(), 1u);
     EXPECT_EQ(messagesWhileWaiting, c.path == std::string(Endpoints::deleteAlbum) ? 1 : 0)
         << "the second press asked nothing";
     EXPECT_EQ(beeps, 0);
