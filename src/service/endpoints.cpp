@@ -1,5 +1,9 @@
 #include "endpoints.h"
 
+#include <map>
+#include <mutex>
+#include <string>
+
 #include "config.h"
 #include "formclient.h"
 #include "textutil.h"
@@ -8,8 +12,33 @@ QString Endpoints::url(const char* path) {
     return Config::serviceUrl() + QLatin1String(path);
 }
 
+namespace {
+std::mutex testTimeoutsGuard;
+std::map<std::string, int> testTimeouts;
+
+int timeoutFor(const char* path, int callersSeconds) {
+    std::lock_guard lock(testTimeoutsGuard);
+    const auto it = testTimeouts.find(path);
+    return it == testTimeouts.end() ? callersSeconds : it->second;
+}
+} // namespace
+
+void Endpoints::setTestTimeout(const char* path, int seconds) {
+    std::lock_guard lock(testTimeoutsGuard);
+    if (seconds > 0)
+        testTimeouts[path] = seconds;
+    else
+        testTimeouts.erase(path);
+}
+
+void Endpoints::clearTestTimeouts() {
+    std::lock_guard lock(testTimeoutsGuard);
+    testTimeouts.clear();
+}
+
 ScriptReply postScript(FormClient& client, const Form& form, const char* path, int timeoutSeconds,
                        std::optional<ReplyWaitMode> wait) {
+    timeoutSeconds = timeoutFor(path, timeoutSeconds);
     client.setFormData(form);
     client.setYield(true);
     const unsigned closes = client.closeCount();

@@ -48,6 +48,13 @@ constexpr int crashReportTimeout = 15;
 
 /// The script's full URL on the configured service host.
 QString url(const char* path);
+
+/// For tests of a time-out: requests to path wait at most seconds for a reply, whatever limit
+/// their caller gives, so that only the request the service keeps silent is cut short; 0 gives
+/// path its callers' limits again.
+void setTestTimeout(const char* path, int seconds);
+/// Gives every path its callers' limits again.
+void clearTestTimeouts();
 } // namespace Endpoints
 
 class Form;

@@ -567,7 +567,7 @@ TEST_F(Create, AnUploadRequestWithoutAReplyInTimeEndsTheUploadAndTheQuestionName
         [&] {
             service.release();
             service.setFault(Endpoints::addSpread, {LocalService::FaultKind::Silence});
-            window->testTimeoutSeconds = 1;
+            Endpoints::setTestTimeout(Endpoints::addSpread, 1);
         });
     pressCreate();
 

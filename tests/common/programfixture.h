@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app.h"
+#include "endpoints.h"
 #include "files.h"
 #include "localservice.h"
 #include "msgboxvelbowindow.h"
@@ -41,6 +42,7 @@ protected:
         MsgBoxVelboWindow::setResponder({});
         setPlainAlertHandler([](const QString&) {});
         setBeepHandler([] {});
+        Endpoints::clearTestTimeouts();
         // Nothing a later test leaves running reaches this service's port once it is gone.
         qputenv("VELBO_SERVICE_URL", "http://127.0.0.1:9");
         qputenv("VELBO_IMAGE_URL", "http://127.0.0.1:9");

@@ -367,11 +367,11 @@ TEST_F(ReplaceRun, AFailedDeletionOrAdditionStopsTheRunAndSaysSo) {
         ASSERT_TRUE(dialog);
         service.setFault(c.path, {c.fault});
         // Only the silent request waits out its time-out, once for the reply and once more for an empty one.
-        window->testTimeoutSeconds = 1;
+        Endpoints::setTestTimeout(c.path, c.fault == LocalService::FaultKind::Silence ? 1 : 0);
         messages.clear();
         answer = true;
         click(dialog->QzButtonEditAlbum);
-        window->testTimeoutSeconds = testsupport::hangSeconds;
+        Endpoints::clearTestTimeouts();
         service.clearFaults();
         ASSERT_FALSE(messages.isEmpty());
         EXPECT_EQ(messages.last(), c.message);

@@ -106,8 +106,6 @@ TEST_F(WindowAlbumLoad, AlbumWithoutSpreadsEndsAtRest) {
 
 TEST_F(WindowAlbumLoad, UnreadableSpreadListSaysSoAndEndsAtRest) {
     addAndPick("Broken", 2);
-    // The silence lasts for good, so the short time-out is sure to end it.
-    window->testTimeoutSeconds = 1;
     struct Case {
         LocalService::Fault fault;
         QString why;
@@ -124,6 +122,8 @@ TEST_F(WindowAlbumLoad, UnreadableSpreadListSaysSoAndEndsAtRest) {
     for (const Case& c : cases) {
         messages.clear();
         service.setFault(Endpoints::spreads, c.fault);
+        // The silence lasts for good, so the short time-out is sure to end it.
+        Endpoints::setTestTimeout(Endpoints::spreads, c.fault.kind == LocalService::FaultKind::Silence ? 1 : 0);
         window->loadAlbum();
         EXPECT_EQ(messages, QStringList{QStringLiteral("Error loading the spreads of Broken: ") + c.why});
         expectAtRest();

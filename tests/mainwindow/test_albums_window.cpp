@@ -70,12 +70,12 @@ TEST_F(WindowAlbums, ListErrorSaysWhichListAndWhyOnceAndLeavesTheListEmpty) {
          {LocalService::FaultKind::Drop},
          "We didn't hear back in time, Please check your Connection"},
     };
-    // The dropped connection waits out the empty-reply wait; the short time-out bounds it.
-    window->testTimeoutSeconds = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         messages.clear();
         service.setFault(Endpoints::albums, c.fault);
+        // The dropped connection waits out the empty-reply wait; a short time-out bounds it.
+        Endpoints::setTestTimeout(Endpoints::albums, c.fault.kind == LocalService::FaultKind::Drop ? 1 : 0);
         window->loadAlbums();
         EXPECT_EQ(messages, QStringList{QStringLiteral("Error loading the album list: ") + c.why});
         EXPECT_TRUE(window->userAlbums.isEmpty());
@@ -135,12 +135,8 @@ TEST_F(WindowAlbums, EmptyReplyShowsTheConnectionMessageAndReloads) {
     const AlbumPtr picked = listAndPick(QStringLiteral("Unheard"));
     service.setFault(Endpoints::deleteAlbum, {LocalService::FaultKind::Silence, 0, 0});
     service.clearRequests();
-    // The silent deletion gets the short time-out; once it is under way, the reload that follows
-    // gets one that only a hang reaches.
-    window->testTimeoutSeconds = 1;
-    testsupport::whenReady(
-        window, [&] { return !service.requestsTo(Endpoints::deleteAlbum).empty(); },
-        [&] { window->testTimeoutSeconds = testsupport::hangSeconds; });
+    // Only the silent deletion gets the short time-out, not the reload that follows.
+    Endpoints::setTestTimeout(Endpoints::deleteAlbum, 1);
     window->deleteAlbum();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[1], QStringLiteral("We didn't hear back in time, Please check your Connection"));

@@ -133,9 +133,11 @@ class WindowApprovalFailure : public WindowApproval, public ::testing::WithParam
 
 TEST_P(WindowApprovalFailure, ChangesNothing) {
     const AlbumPtr pending = addAndPick("Failing", 1);
-    // A silence lasts for good, so the short limit is sure to end it.
-    window->testTimeoutSeconds = 1;
-    service.setFault(Endpoints::approval, {GetParam().fault, 0, 0});
+    // A silence lasts for good, so the short limit is sure to end it; an error page needs none.
+    const LocalService::FaultKind fault = GetParam().fault;
+    if (fault != LocalService::FaultKind::ServerError)
+        window->testTimeoutSeconds = 1;
+    service.setFault(Endpoints::approval, {fault, 0, 0});
     pending->approved = true;
     window->QzRadioBox1->setState(true);
     addUnapprovedSpread(pending);

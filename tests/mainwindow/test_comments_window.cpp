@@ -130,7 +130,7 @@ TEST_F(CommentWindow, APostThatFailsKeepsTheTextAndSaysWhy) {
         // waited out for as long.
         const bool noReply =
             c.fault == LocalService::FaultKind::Silence || c.fault == LocalService::FaultKind::Drop;
-        window->testTimeoutSeconds = noReply ? 1 : testsupport::hangSeconds;
+        Endpoints::setTestTimeout(Endpoints::insertComment, noReply ? 1 : 0);
         // The script answers the bare prefix for a spread outside the album.
         const qint64 id = shown->spreads[0]->id;
         if (c.fault == LocalService::FaultKind::None)
@@ -172,7 +172,6 @@ TEST_F(CommentWindow, SendingATimedOutCommentAgainPostsItOnlyWhenTheServiceHasNo
         SCOPED_TRACE(c.name);
         // Each case its own words, so that only an older comment of its own counts as the same.
         const QString text = QStringLiteral("Lighter, please: ") + QString::fromLatin1(c.name);
-        window->testTimeoutSeconds = testsupport::hangSeconds;
         if (c.olderSameText) {
             window->TextFieldComment->setText(text);
             QTest::mouseClick(window->QzButton2, Qt::LeftButton);
@@ -183,13 +182,19 @@ TEST_F(CommentWindow, SendingATimedOutCommentAgainPostsItOnlyWhenTheServiceHasNo
         service.clearRequests();
         // Only this post's time-out is short; the silence would outlast any other.
         service.setFault(Endpoints::insertComment, {c.fault, 0, 1});
-        window->testTimeoutSeconds = 1;
+        Endpoints::setTestTimeout(Endpoints::insertComment, 1);
         window->TextFieldComment->setText(text);
         QTest::mouseClick(window->QzButton2, Qt::LeftButton);
-        window->testTimeoutSeconds = testsupport::hangSeconds;
+        Endpoints::setTestTimeout(Endpoints::insertComment, 0);
         EXPECT_EQ(messages, QStringList{noConnection});
         EXPECT_EQ(window->TextFieldComment->text(), text);
 
+        // The time-out ran on the program's clock: the service may not even have the post yet.
+        const bool acts = c.fault == LocalService::FaultKind::ActThenSilence;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            return service.requestsTo(Endpoints::insertComment).size() == 1 &&
+                   (!acts || service.commentsOf(spreadId).size() == storedBefore + 1);
+        }));
         messages.clear();
         QTest::mouseClick(window->QzButton2, Qt::LeftButton);
 

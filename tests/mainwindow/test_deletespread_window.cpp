@@ -55,14 +55,8 @@ TEST_F(DeleteSpreadWindow, DeletingTheOnlySpreadLeavesNothingSelectedOrShown) {
     ASSERT_TRUE(window->HTMLViewer1->toPlainText().contains("about to go"));
 
     // Renumbering an album left empty gets an empty reply, which the program follows with a wait
-    // as long as the request's time-out: a short one from the moment the deletion waits.
-    service.setFault(Endpoints::deleteSpread, {LocalService::FaultKind::Hold, 0, 1});
-    testsupport::whenReady(
-        window, [&] { return service.held(Endpoints::deleteSpread) == 1; },
-        [&] {
-            window->testTimeoutSeconds = 1;
-            service.release();
-        });
+    // as long as the request's time-out: a short one.
+    Endpoints::setTestTimeout(Endpoints::reindexAlbum, 1);
     window->deleteSpread();
     EXPECT_EQ(messages.first(),
               QStringLiteral("This spread has existing comments! They will be lost after "
@@ -127,16 +121,28 @@ TEST_F(DeleteSpreadWindow, AnUnknownOutcomeShowsWhatTheServiceHoldsAndSaysWhyOnc
         const QList<qint64> ids = albumIds();
         selectCell(1);
         service.setFault(c.path, {c.fault});
-        // The silences last for good, so the short time-out is sure to end them.
-        window->testTimeoutSeconds = 1;
+        // The silences last for good, so a short time-out, for the silent request alone, ends them.
+        const bool silent =
+            c.fault == LocalService::FaultKind::Silence || c.fault == LocalService::FaultKind::ActThenSilence;
+        Endpoints::setTestTimeout(c.path, silent ? 1 : 0);
+        if (silent && c.carriedOut) {
+            // That time-out runs on the program's clock: the re-read waits until the service has acted.
+            service.setFault(Endpoints::spreads, {LocalService::FaultKind::Hold, 0, 1});
+            testsupport::whenReady(
+                window,
+                [this, albumId = shown->albumid] {
+                    return service.held(Endpoints::spreads) == 1 && serviceIds(albumId).size() == 2;
+                },
+                [this] { service.release(); });
+        }
         messages.clear();
         window->deleteSpread();
-        service.clearFaults();
-        window->testTimeoutSeconds = testsupport::hangSeconds;
         EXPECT_EQ(messages, (QStringList{question(2), c.message}));
         EXPECT_EQ(service.requestsTo(Endpoints::reindexAlbum).size(), c.renumbered ? 1u : 0u)
             << "a delete of unknown outcome is not followed by a renumbering";
         ASSERT_TRUE(testsupport::waitUntil([&] { return !window->Loading(); }));
+        service.clearFaults();
+        Endpoints::clearTestTimeouts();
         const QList<qint64> held = serviceIds(shown->albumid);
         EXPECT_EQ(held, c.carriedOut ? (QList<qint64>{ids[0], ids[2]}) : ids);
         EXPECT_EQ(stripIds(), held) << "the window shows what the service holds";
@@ -149,7 +155,7 @@ TEST_F(DeleteSpreadWindow, WhenTheRereadFailsTooNoUnverifiedSpreadIsShown) {
     selectCell(0);
     service.setFault(Endpoints::deleteSpread, {LocalService::FaultKind::ActThenSilence});
     service.setFault(Endpoints::spreads, {LocalService::FaultKind::ServerError});
-    window->testTimeoutSeconds = 1;
+    Endpoints::setTestTimeout(Endpoints::deleteSpread, 1);
     window->deleteSpread();
     EXPECT_EQ(messages,
               (QStringList{question(1), noConnection,

@@ -94,16 +94,10 @@ const ReentryCase reentryCases[] = {
      // the load timer's first tick.
      {LocalService::FaultKind::Hold, 0, 2},
      [](WindowReentrancy& t) {
-         // The pick cuts the first cell's fetch short, and the program waits out the request's
-         // time-out after an empty reply: once the spread list is on its way, a short one.
-         testsupport::whenReady(
-             t.window, [&t] { return !t.service.requestsTo(Endpoints::spreads).empty(); },
-             [&t] { t.window->testTimeoutSeconds = 1; });
          t.window->currentAlbum = t.album(t.oneSpreadId);
          t.window->loadAlbum();
      },
      [](WindowReentrancy& t) {
-         t.window->testTimeoutSeconds = testsupport::hangSeconds;
          t.window->selectAlbum(t.indexOf(t.threeSpreadsId));
          EXPECT_TRUE(testsupport::waitUntil(
              [&] { return t.service.held(t.secondPicturePath(t.threeSpreadsId)) == 1; }));

@@ -102,7 +102,7 @@ TEST_F(WindowSignIn, SignedInAlreadyAsksNothing) {
 
 TEST_F(WindowSignIn, SilentServiceGivesThePlainAlertSayingItDidNotAnswerInTime) {
     // The silence lasts for good, so the short time-out is sure to end it.
-    window->testTimeoutSeconds = 1;
+    Endpoints::setTestTimeout(Endpoints::signIn, 1);
     service.setFault(Endpoints::signIn, {LocalService::FaultKind::Silence, 0, 0});
     window->userEmail = LocalService::sampleEmail;
     window->userPass = LocalService::samplePassword;

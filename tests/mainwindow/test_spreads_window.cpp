@@ -90,8 +90,7 @@ TEST_F(SpreadWindow, AFailedUploadTakesTheSpreadOutAgain) {
         if (c.fault != LocalService::FaultKind::None)
             service.setFault(Endpoints::addSpread, {c.fault, 0});
         // A silence lasts for good, so the short time-out is sure to end it.
-        window->testTimeoutSeconds =
-            c.fault == LocalService::FaultKind::Silence ? 1 : testsupport::hangSeconds;
+        Endpoints::setTestTimeout(Endpoints::addSpread, c.fault == LocalService::FaultKind::Silence ? 1 : 0);
         window->userId = c.foreignAdmin ? admin + 1000 : admin;
         EXPECT_FALSE(window->ImageBrowser1->spreadInserted(1, newSpread(solid(800, 400)))) << c.name;
         // Said once: the upload's own words, nothing after them.
@@ -213,8 +212,8 @@ TEST_F(SpreadWindow, ReplacementRefusals) {
         else
             service.setFault(Endpoints::updateSpreadImage, {c.fault, 0, 0});
         // A silence lasts for good, so the short time-out is sure to end it.
-        window->testTimeoutSeconds =
-            c.fault == LocalService::FaultKind::Silence ? 1 : testsupport::hangSeconds;
+        Endpoints::setTestTimeout(Endpoints::updateSpreadImage,
+                                  c.fault == LocalService::FaultKind::Silence ? 1 : 0);
         shown->spreads[1]->pic = solid(800, 400);
         EXPECT_FALSE(window->ImageBrowser1->spreadReplaced(1, shown->spreads[1])) << c.name;
         shown->spreads[1]->id = id;

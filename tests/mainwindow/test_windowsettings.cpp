@@ -269,7 +269,7 @@ TEST_P(SignInWindowReset, ShowsTheReplysMessageAndCloses) {
     service.setFault(resetPath, {c.fault, 0, 1});
     // A silence lasts for good, so the short time-out is sure to end it.
     if (c.fault == LocalService::FaultKind::Silence)
-        window->testTimeoutSeconds = 1;
+        Endpoints::setTestTimeout(PasswordReset::path, 1);
     QPointer<WindowSettings> settings = openWindow(email);
     QTest::mouseClick(settings->Label3, Qt::LeftButton);
 
