@@ -29,7 +29,6 @@ constexpr int systemText = 13;
 /// The grey behind the grey picture buttons.
 inline const QColor buttonBackground{0xC0, 0xC0, 0xC0};
 
-using TextFonts::fittedFont;
 using TextFonts::textFont;
 
 void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour);

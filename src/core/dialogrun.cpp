@@ -1,7 +1,6 @@
 #include "dialogrun.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QWidget>
 
 #include "system.h"

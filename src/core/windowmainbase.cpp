@@ -15,7 +15,3 @@ bool WindowMainBase::addSpreadOnServer(const AlbumPtr&, const SpreadPtr&, bool) 
 bool WindowMainBase::replaceSpreadOnServer(const SpreadPtr&) {
     return false;
 }
-
-bool WindowMainBase::reIndexAlbumOnServer2(const AlbumPtr&, const QList<SpreadPtr>&) {
-    return false;
-}

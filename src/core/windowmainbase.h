@@ -55,8 +55,6 @@ public:
     virtual bool addSpreadOnServer(const AlbumPtr& target, const SpreadPtr& newSpread, bool skipRenumber);
     /// Sends the spread's new picture in place of its old one.
     virtual bool replaceSpreadOnServer(const SpreadPtr& changedSpread);
-    /// Renumbers target on the service in the order of spreads; true when confirmed.
-    virtual bool reIndexAlbumOnServer2(const AlbumPtr& target, const QList<SpreadPtr>& spreads);
     /// Opens the sign-in window over the main window.
     virtual void openSignIn() {}
     /// The user closed the window while its handlers waited, and their requests were abandoned:

@@ -49,8 +49,7 @@ public:
     /// The album-creation pane that opened the editor, if it did; it is a template host.
     QPointer<QWidget> ccca;
 
-    /// One list row: the working copy of a template, and the name it is stored under, which is
-    /// empty for a template added since the editor opened.
+    /// One list row: the working copy of a template, and the name it is stored under.
     struct Row {
         EmailTemplate record;
         /// The name the row was read from the store under; none for a row added here.

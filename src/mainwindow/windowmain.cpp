@@ -108,6 +108,10 @@ WindowMain::WindowMain(QWidget* parent) : WindowMainBase(parent) {
     TimerDelaySoftwareUpdate.setPeriod(2000);
     ThreadDownloadUpdate1 = new ThreadDownloadUpdate(this);
     TimerCheckForComments.setPeriod(120000);
+    // Once a close has abandoned the requests, no client waits again until the close is called
+    // off: the handlers that return from those requests may try others on their way out.
+    for (FormClient* client : requestClients())
+        client->setAbandonHook([this] { return closingDown; });
     buildLayout();
     connectAlbumHandlers();
     connectSpreadHandlers();
@@ -176,28 +180,19 @@ void WindowMain::CreateControls(QWidget* content) {
             control->hide();
     };
 
-    Rectangle5 = new QzRectangle(content);
+    Rectangle5 = ControlMaker::box(content, "Rectangle5", commentFieldFill);
     place(Rectangle5, "Rectangle5", QRect(792, 448, 130, 33), rightBottom, Shown::No);
-    Rectangle5->setBorderWidth(0);
-    Rectangle5->setFillColor(commentFieldFill);
 
-    TextFieldComment = new QzTextField(Rectangle5);
+    TextFieldComment = ControlMaker::field(Rectangle5, "TextFieldComment", QStringLiteral("Add Comment"),
+                                           darkText, commentFieldFill);
     place(TextFieldComment, "TextFieldComment", QRect(794, 458, 128, 23), rightBottom, Shown::Yes);
-    TextFieldComment->setPlaceholderText(QStringLiteral("Add Comment"));
-    TextFieldComment->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    TextFieldComment->setFrame(false);
-    TextFieldComment->setFont(ControlMaker::textFont(ControlMaker::bodyText));
-    TextFieldComment->setAttribute(Qt::WA_MacShowFocusRect, false);
-    ControlMaker::setColour(TextFieldComment, QPalette::Base, commentFieldFill);
-    ControlMaker::setColour(TextFieldComment, QPalette::Text, darkText);
 
     Rectangle4 = new QWidget(content);
     place(Rectangle4, "Rectangle4", QRect(0, 0, 1038, 60), leftTopRight, Shown::Yes);
     fill(Rectangle4, topBarColour);
 
-    QzButtonReplaceSpread3 =
-        ControlMaker::pictureButton(Rectangle4, "QzButtonReplaceSpread3", QStringLiteral("velbologo"),
-                                    topBarColour, QStringLiteral("velbologox2"));
+    QzButtonReplaceSpread3 = ControlMaker::pictureButton(Rectangle4, "QzButtonReplaceSpread3",
+                                                         QStringLiteral("velbologo"), topBarColour);
     QzButtonReplaceSpread3->setToolTip(QStringLiteral("View Online"));
     place(QzButtonReplaceSpread3, "QzButtonReplaceSpread3", QRect(833, 15, 185, 30), topRight, Shown::Yes);
 
@@ -260,27 +255,23 @@ void WindowMain::CreateControls(QWidget* content) {
     QzButtonEditAlbum->setToolTip(QStringLiteral("Edit album details"));
     place(QzButtonEditAlbum, "QzButtonEditAlbum", QRect(502, 95, 24, 21), topRight, Shown::Yes);
 
-    QzButtonDeleteAlbum =
-        ControlMaker::pictureButton(CanvasTools, "QzButtonDeleteAlbum", QStringLiteral("albumnavdelete"),
-                                    windowBackground, QStringLiteral("albumnavdeletex2"));
+    QzButtonDeleteAlbum = ControlMaker::pictureButton(CanvasTools, "QzButtonDeleteAlbum",
+                                                      QStringLiteral("albumnavdelete"), windowBackground);
     QzButtonDeleteAlbum->setToolTip(QStringLiteral("Delete current album"));
     place(QzButtonDeleteAlbum, "QzButtonDeleteAlbum", QRect(566, 95, 24, 21), topRight, Shown::Yes);
 
     // The two spread buttons' art is named the other way round.
-    QzButtonDeleteSpread =
-        ControlMaker::pictureButton(content, "QzButtonDeleteSpread", QStringLiteral("spreadnavadd"),
-                                    windowBackground, QStringLiteral("spreadnavaddx2"));
+    QzButtonDeleteSpread = ControlMaker::pictureButton(content, "QzButtonDeleteSpread",
+                                                       QStringLiteral("spreadnavadd"), windowBackground);
     QzButtonDeleteSpread->setToolTip(QStringLiteral("Delete current spread from album"));
     place(QzButtonDeleteSpread, "QzButtonDeleteSpread", QRect(14, 554, 12, 12), leftBottom, Shown::Yes);
 
-    QzButtonAddSpread =
-        ControlMaker::pictureButton(content, "QzButtonAddSpread", QStringLiteral("spreadnavdelete"),
-                                    windowBackground, QStringLiteral("spreadnavdeletex2"));
+    QzButtonAddSpread = ControlMaker::pictureButton(content, "QzButtonAddSpread",
+                                                    QStringLiteral("spreadnavdelete"), windowBackground);
     QzButtonAddSpread->setToolTip(QStringLiteral("Add spread to album"));
     place(QzButtonAddSpread, "QzButtonAddSpread", QRect(14, 527, 12, 12), leftBottom, Shown::Yes);
 
-    QzButton2 = ControlMaker::pictureButton(content, "QzButton2", QStringLiteral("greysend"), sendBackground,
-                                            QStringLiteral("greysendx2"));
+    QzButton2 = ControlMaker::pictureButton(content, "QzButton2", QStringLiteral("greysend"), sendBackground);
     QzButton2->setToolTip(QStringLiteral("Send a comment to your client"));
     place(QzButton2, "QzButton2", QRect(934, 448, 88, 33), rightBottom, Shown::No);
 
@@ -327,9 +318,8 @@ void WindowMain::CreateControls(QWidget* content) {
     ImageBrowser1->setFocusPolicy(Qt::StrongFocus);
     ImageBrowser1_Open();
 
-    QzButtonreplaceall =
-        ControlMaker::pictureButton(content, "QzButtonreplaceall", QStringLiteral("spreadnavreplaceall"),
-                                    windowBackground, QStringLiteral("spreadnavreplaceallx2"));
+    QzButtonreplaceall = ControlMaker::pictureButton(content, "QzButtonreplaceall",
+                                                     QStringLiteral("spreadnavreplaceall"), windowBackground);
     QzButtonreplaceall->setToolTip(QStringLiteral("Replace all spreads in current album"));
     place(QzButtonreplaceall, "QzButtonreplaceall", QRect(14, 499, 12, 12), leftBottom, Shown::Yes);
 

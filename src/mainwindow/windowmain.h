@@ -134,8 +134,6 @@ public:
     /// Ends every request and wait of the window's own handlers at once: each returns as after no
     /// reply, and the album-load thread stops. A close does this, so that it need not wait them out.
     void abandonRequests();
-    /// The request clients of the window's own handlers.
-    QList<FormClient*> requestClients();
     Timer TimerCheckForComments;
 
     /// Shows a pop-up menu at a screen point and returns the chosen item, or null when it was
@@ -264,7 +262,7 @@ public:
     /// Renumbers the current album on the service in one request; true when confirmed.
     bool reIndexAlbumOnServer2();
     /// Renumbers target on the service in the order of spreads; true when confirmed.
-    bool reIndexAlbumOnServer2(const AlbumPtr& target, const QList<SpreadPtr>& spreads) override;
+    bool reIndexAlbumOnServer2(const AlbumPtr& target, const QList<SpreadPtr>& spreads);
     bool reIndexAlbumOnServer();
     void reIndexAlbumOnServer1();
     /// Moves the spread at fromIndex to toIndex; on false the album is as it was before, or being
@@ -310,6 +308,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    /// The request clients of the window's own handlers.
+    QList<FormClient*> requestClients();
     /// Connects the album-side handlers of the window's controls and timers.
     void connectAlbumHandlers();
     /// Connects the comment- and spread-side handlers of the window's controls and timers.

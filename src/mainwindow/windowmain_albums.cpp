@@ -17,7 +17,6 @@
 #include "qzradiobox.h"
 #include "qzrectangle.h"
 #include "qztextfield.h"
-#include "scriptreply.h"
 #include "system.h"
 #include "windowmain.h"
 
@@ -86,9 +85,7 @@ ApprovalSetReply sendAlbumApproval(WindowMain& window, qint64 albumid, bool appr
         break;
     case ApprovalSetReply::Kind::Error:
         // A failed request says why; the script's own words are shown as they came.
-        plainAlert(!reply.problem.isEmpty() ? reply.problem
-                   : reply.reply.isEmpty()  ? ServiceMessages::noReply
-                                            : reply.reply);
+        plainAlert(reply.problem.isEmpty() ? reply.reply : reply.problem);
         break;
     }
     return reply;
@@ -203,8 +200,7 @@ void WindowMain::deleteAlbum() {
         break;
     case DeleteAlbumReply::Kind::Empty:
         // No reply says nothing about the album; the reload below shows whether it is gone.
-        App::get().MsgBoxVelbo(reply.problem.isEmpty() ? ServiceMessages::noReply : reply.problem, false,
-                               true);
+        App::get().MsgBoxVelbo(reply.problem, false, true);
         break;
     case DeleteAlbumReply::Kind::Other:
         // An error page is never shown as it came: the box says what it was.

@@ -7,7 +7,6 @@
 
 #include "cccreatealbum.h"
 #include "dialogopeners.h"
-#include "dialogrun.h"
 #include "mainmenubar.h"
 #include "qzbutton.h"
 #include "softwareupdate.h"
@@ -74,30 +73,20 @@ QList<FormClient*> WindowMain::requestClients() {
     return {&SocketVelboAuth,          &SocketVelboGetAlbums,          &SocketVelboDeleteAlbum,
             &SocketVelboApproveSpread, &SocketVelboMakeAlbumAvailable, &SocketVelboGetComments,
             &SocketVelboAddComment,    &SocketVelboAddSpread,          &SocketVelboReplaceSpread,
-            &SocketVelboDeleteSpread,  &SocketVelboGetSpreads,         &SocketVelboUserName,
-            &SocketVelboApproveAlbum};
+            &SocketVelboDeleteSpread,  &SocketVelboUserName,           &SocketVelboApproveAlbum};
 }
 
 void WindowMain::abandonRequests() {
     closingDown = true;
-    // Each client also refuses to wait again until the close is called off: the handlers that
-    // return from these requests may try others on their way out.
-    for (FormClient* client : requestClients()) {
-        client->setAbandonHook([this] { return closingDown; });
+    for (FormClient* client : requestClients())
         client->close();
-    }
     ThreadLoadAlbum.kill();
     TimerLoadAlbum.setMode(Timer::Mode::Off);
 }
 
 void WindowMain::closeEvent(QCloseEvent* event) {
-    // A dialog's run, or the New Album page's, still works on the album and the account: the
-    // window stays until it ends.
-    if (DialogRun::busy()) {
-        beep();
-        event->ignore();
-        return;
-    }
+    // A close during a dialog's run never comes here: DialogRun's hold answers it with the beep.
+    //
     // A close while one of our handlers waits for the service abandons what they wait for, and
     // comes back once they have returned: the update offer must not run inside that wait, nor the
     // window go from under it.

@@ -149,8 +149,7 @@ void WindowMain::addComment() {
     switch (reply.kind) {
     case CommentPostReply::Kind::Empty:
         m_unansweredComment = UnansweredComment{commented, text, idsBefore};
-        App::get().MsgBoxVelbo(reply.problem.isEmpty() ? ServiceMessages::noReply : reply.problem, false,
-                               true);
+        App::get().MsgBoxVelbo(reply.problem, false, true);
         return;
     case CommentPostReply::Kind::Other:
         // An error page is never shown as it came: the box says what it was.

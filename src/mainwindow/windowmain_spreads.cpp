@@ -227,8 +227,7 @@ bool WindowMain::addSpreadOnServer(const AlbumPtr& target, const SpreadPtr& newS
         App::get().MsgBoxVelbo(reply.problem.isEmpty() ? reply.reply : reply.problem, false, true);
         return false;
     case AddSpreadReply::Kind::Empty:
-        App::get().MsgBoxVelbo(reply.problem.isEmpty() ? ServiceMessages::noReply : reply.problem, false,
-                               true);
+        App::get().MsgBoxVelbo(reply.problem, false, true);
         return false;
     case AddSpreadReply::Kind::Added:
         break;

@@ -1,7 +1,5 @@
 #include "windowsettings.h"
 
-#include <algorithm>
-
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,7 +8,6 @@
 #include <QScopeGuard>
 
 #include "app.h"
-#include "bundlepictures.h"
 #include "controlmaker.h"
 #include "formclient.h"
 #include "globals.h"
@@ -29,7 +26,6 @@ const QColor windowBackground(0xEA, 0xEA, 0xEA);
 const QColor boxFill(0xF2, 0xF2, 0xF2);
 const QColor fieldText(0x33, 0x33, 0x33);
 const QColor forgotText(0xB8, 0xB8, 0xB8);
-const QColor cancelBackground(0xC0, 0xC0, 0xC0);
 
 /// The field sits inside its box; its place is given in window coordinates.
 QzTextField* makeField(QzRectangle* box, const char* name, const QRect& windowGeometry, const QString& cue) {
@@ -82,7 +78,7 @@ void WindowSettings::CreateControls() {
     QzButton1 = makeButton(this, "QzButton1", QRect(333, 208, 120, 33), QStringLiteral("OK"), "greyok",
                            windowBackground);
     QzButtonCancel = makeButton(this, "QzButtonCancel", QRect(191, 208, 120, 33), QStringLiteral("Cancel"),
-                                "greycancel", cancelBackground);
+                                "greycancel", ControlMaker::buttonBackground);
 
     Label2 = ControlMaker::placed(ControlMaker::label(this, "Label2", QStringLiteral("Velbo Account Details"),
                                                       ControlMaker::headingText, fieldText, true),

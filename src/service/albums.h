@@ -38,7 +38,8 @@ struct DeleteAlbumReply {
     Kind kind = Kind::Empty;
     QString reply;
     /// For Empty and Other when the request failed (no reply, a reply cut off, an error page):
-    /// why, in words for the message box, never the page itself. Empty for the script's own text.
+    /// why, in words for the message box, never the page itself; an Empty reply is always such a
+    /// failure. Empty for the script's own text.
     QString problem;
 };
 

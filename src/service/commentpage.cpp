@@ -117,6 +117,5 @@ QString commentPageHtml(const QList<CommentPtr>& comments, std::optional<int> sp
 }
 
 QString emptyCommentPageHtml(const QColor& background) {
-    return QStringLiteral("<HTML><BODY style=\"") + bodyStyle(background) + QStringLiteral("\">") + lineEnd +
-           QStringLiteral("</BODY></HTML>");
+    return commentPageHtml({}, std::nullopt, background, QDateTime());
 }

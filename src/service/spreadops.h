@@ -27,7 +27,8 @@ struct AddSpreadReply {
     qint64 spreadId = 0;
     QString reply;
     /// For Other and Empty when the request failed (no reply, a reply cut off, an error page):
-    /// why, in words for the message box, never the page itself. Empty for the script's own text.
+    /// why, in words for the message box, never the page itself; an Empty reply is always such a
+    /// failure. Empty for the script's own text.
     QString problem;
 };
 
