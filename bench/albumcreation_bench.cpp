@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchmemory.h"
 #include "cccreatealbum.h"
 #include "localservice.h"
 #include "qzradiobox.h"
@@ -72,7 +73,7 @@ double paneUpload(WindowMain& window, const QStringList& rows, int round) {
 /// mapped and unmapped each time.
 void BM_AlbumUploadFromCreateToCreated(benchmark::State& state) {
     const bool freshPages = state.range(0) != 0;
-    setMemoryState(freshPages);
+    benchmemory::setMemoryState(freshPages);
     QTemporaryDir data;
     LocalService service(data.path());
     if (service.start(0) <= 0) {
@@ -102,9 +103,9 @@ void BM_AlbumUploadFromCreateToCreated(benchmark::State& state) {
             const int stored = baselineUpload(service.baseUrl(), baselineAlbum, rows);
             const double baseline = clock.nsecsElapsed() / 1e9;
             bestBaseline = std::min(bestBaseline, baseline);
-            resetPeakMemory();
+            benchmemory::resetPeakMemory();
             const double pane = paneUpload(window, rows, round);
-            peak = std::max(peak, peakMemoryMB());
+            peak = std::max(peak, benchmemory::peakMemoryMB());
             std::fprintf(stderr, "round %d: baseline %.2f s, page %.2f s\n", round + 1, baseline, pane);
             if (stored != spreadCount || pane < 0) {
                 state.SkipWithError("an upload did not complete");

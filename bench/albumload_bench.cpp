@@ -38,6 +38,7 @@
 
 #include "app.h"
 #include "application.h"
+#include "benchmemory.h"
 #include "imagebrowser.h"
 #include "jpegcodec.h"
 #include "localservice.h"
@@ -347,17 +348,6 @@ double cpuMilliseconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-double peakResidentMB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     // Blocks in the event loop between events, so that the wait itself takes no CPU from the load;
     // the ticker bounds each block.
@@ -418,7 +408,7 @@ int runLoadChild(int argc, char** argv, long long albumId, int spreadCount) {
     window->loadAlbum();
     const bool loaded = waitUntil([&] { return figures.wallMs >= 0 && !window->Loading(); }, childTimeoutMs);
     figures.cpuMs = cpuMilliseconds() - cpuBefore;
-    figures.peakMB = peakResidentMB();
+    figures.peakMB = benchmemory::peakMemoryMB();
     if (!loaded) {
         std::fprintf(stderr, "the album did not finish loading (%lld of %d cells)\n",
                      (long long)window->ImageBrowser1->cells.size(), spreadCount);

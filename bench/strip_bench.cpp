@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 
+#include "benchmemory.h"
 #include "imagebrowser.h"
 #include "jpegcodec.h"
 #include "jpegfixtures.h"
@@ -147,8 +148,7 @@ BENCHMARK(BM_PreviewImport)->Unit(benchmark::kMillisecond);
 void BM_UploadRoadVsLibjpeg(benchmark::State& state) {
     constexpr int targetWidth = 2048;
     const bool freshPages = state.range(0) != 0;
-    mallopt(M_MMAP_THRESHOLD, freshPages ? 128 * 1024 : 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, freshPages ? 128 * 1024 : 1024 * 1024 * 1024);
+    benchmemory::setMemoryState(freshPages);
     const QString path = largeJpeg();
     const std::optional<jpegcodec::Header> header = jpegcodec::readHeader(readFile(path));
     const int reduction = ModuleImage::decoderReduction(std::max(header->width, header->height), targetWidth);

@@ -5,15 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-
-#include <malloc.h>
+#include <vector>
 
 #include <curl/curl.h>
 #include <jpeglib.h>
 
 #include <QApplication>
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -26,6 +27,9 @@
 
 namespace uploadbench {
 
+namespace {
+/// A photograph's worth of detail: smooth gradients under fine texture, so the files are of a
+/// real spread's size (several megabytes at this resolution).
 QImage photoLike(int seed) {
     QImage image(sourceWidth, sourceHeight, QImage::Format_RGB32);
     quint32 noise = 2463534242u + quint32(seed) * 7919u;
@@ -45,22 +49,13 @@ QImage photoLike(int seed) {
     return image;
 }
 
-QStringList writeSpreadFiles(const QTemporaryDir& folder) {
-    QStringList files;
-    for (int i = 0; i < distinctFiles; ++i) {
-        const std::optional<QByteArray> jpeg = jpegcodec::encode(photoLike(i), 92, 300);
-        const QString path = folder.filePath(QStringLiteral("spread%1.jpg").arg(i));
-        QFile file(path);
-        if (!jpeg || !file.open(QIODevice::WriteOnly) || file.write(*jpeg) != jpeg->size())
-            return {};
-        files << path;
-    }
-    QStringList rows;
-    for (int i = 0; i < spreadCount; ++i)
-        rows << files[i % distinctFiles];
-    return rows;
-}
+struct Rgb {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> pixels;
+};
 
+/// Decodes with the DCT scaling that keeps the picture wider than the upload, as the program does.
 Rgb decodeReduced(const QByteArray& bytes) {
     jpeg_decompress_struct d{};
     jpeg_error_mgr err{};
@@ -92,6 +87,7 @@ Rgb decodeReduced(const QByteArray& bytes) {
     return out;
 }
 
+/// Nearest-neighbour scaling to the width, the height in proportion.
 Rgb scaleNearest(const Rgb& in, int width) {
     Rgb out;
     out.width = width;
@@ -137,6 +133,29 @@ QByteArray encodeJpeg(const Rgb& picture, int quality) {
     return jpeg;
 }
 
+size_t collect(char* data, size_t size, size_t count, void* reply) {
+    static_cast<std::string*>(reply)->append(data, size * count);
+    return size * count;
+}
+
+} // namespace
+
+QStringList writeSpreadFiles(const QTemporaryDir& folder) {
+    QStringList files;
+    for (int i = 0; i < distinctFiles; ++i) {
+        const std::optional<QByteArray> jpeg = jpegcodec::encode(photoLike(i), 92, 300);
+        const QString path = folder.filePath(QStringLiteral("spread%1.jpg").arg(i));
+        QFile file(path);
+        if (!jpeg || !file.open(QIODevice::WriteOnly) || file.write(*jpeg) != jpeg->size())
+            return {};
+        files << path;
+    }
+    QStringList rows;
+    for (int i = 0; i < spreadCount; ++i)
+        rows << files[i % distinctFiles];
+    return rows;
+}
+
 BaselinePicture prepare(const QString& path, int quality, Phases& phases) {
     QElapsedTimer phase;
     phase.start();
@@ -153,24 +172,17 @@ BaselinePicture prepare(const QString& path, int quality, Phases& phases) {
     return picture;
 }
 
-namespace {
-size_t collect(char* data, size_t size, size_t count, void* reply) {
-    static_cast<std::string*>(reply)->append(data, size * count);
-    return size * count;
-}
-} // namespace
-
 BaselinePoster::BaselinePoster() : m_curl(curl_easy_init()), m_headers(nullptr) {
     // Without this libcurl holds back a large body for a second, waiting for "100 Continue".
     m_headers = curl_slist_append(nullptr, "Expect:");
-    curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(m_headers));
+    curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, m_headers);
     curl_easy_setopt(m_curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
     curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, collect);
 }
 
 BaselinePoster::~BaselinePoster() {
     curl_easy_cleanup(m_curl);
-    curl_slist_free_all(static_cast<curl_slist*>(m_headers));
+    curl_slist_free_all(m_headers);
 }
 
 std::string BaselinePoster::post(const std::string& url, const std::string& body, Phases& phases) {
@@ -184,28 +196,6 @@ std::string BaselinePoster::post(const std::string& url, const std::string& body
     const bool sent = curl_easy_perform(m_curl) == CURLE_OK;
     phases.posting += phase.nsecsElapsed() / 1e9;
     return sent ? reply : std::string();
-}
-
-void setMemoryState(bool freshPages) {
-    mallopt(M_MMAP_THRESHOLD, freshPages ? 128 * 1024 : 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, freshPages ? 128 * 1024 : 1024 * 1024 * 1024);
-}
-
-void resetPeakMemory() {
-    // Linux sets VmHWM back to the current resident size on "5".
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-double peakMemoryMB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
 }
 
 int runBenchmarks(int argc, char** argv, bool answer) {

@@ -2,16 +2,14 @@
 
 // What the benchmarks of the spread uploads (Create on the New Album page, the "Replace Spreads"
 // run) share: big photo-like JPEG files, the baseline's decode, scale, encode and post with the
-// plain libraries, the memory state, and the program set up without a screen or a person.
+// plain libraries, and the program set up without a screen or a person.
 #include <string>
-#include <vector>
 
-#include <QByteArray>
-#include <QImage>
 #include <QString>
 #include <QStringList>
 
 class QTemporaryDir;
+struct curl_slist;
 
 namespace uploadbench {
 
@@ -21,27 +19,11 @@ constexpr int sourceWidth = 6000; // 24 megapixels
 constexpr int sourceHeight = 4000;
 constexpr int uploadWidth = 2048;
 
-/// A photograph's worth of detail: smooth gradients under fine texture, so the files are of a
-/// real spread's size (several megabytes at this resolution).
-QImage photoLike(int seed);
-
-/// Writes distinctFiles such files into the folder and returns spreadCount rows that cycle through
-/// them; empty when a file could not be written.
+/// Writes distinctFiles photo-like files, each of a real spread's size, into the folder and returns
+/// spreadCount rows that cycle through them; empty when a file could not be written.
 QStringList writeSpreadFiles(const QTemporaryDir& folder);
 
 // --- The baseline: libjpeg-turbo and libcurl on their own. ---
-
-struct Rgb {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> pixels;
-};
-
-/// Decodes with the DCT scaling that keeps the picture wider than the upload, as the program does.
-Rgb decodeReduced(const QByteArray& bytes);
-/// Nearest-neighbour scaling to the width, the height in proportion.
-Rgb scaleNearest(const Rgb& in, int width);
-QByteArray encodeJpeg(const Rgb& picture, int quality);
 
 /// Where the baseline's time went.
 struct Phases {
@@ -72,16 +54,8 @@ public:
 
 private:
     void* m_curl;
-    void* m_headers;
+    curl_slist* m_headers;
 };
-
-/// Pins glibc's choice for large blocks: warm (false), where freed memory stays on the heap, or
-/// fresh pages (true), where every large block is mapped and unmapped each time.
-void setMemoryState(bool freshPages);
-
-/// The process's peak resident memory in MB since the last resetPeakMemory() (VmHWM).
-void resetPeakMemory();
-double peakMemoryMB();
 
 /// Sets up the program without a screen or a person (questions answered with `answer`), runs the
 /// benchmarks and returns main's exit code.

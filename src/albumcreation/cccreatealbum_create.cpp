@@ -267,13 +267,10 @@ void CCCreateAlbum::createNewAlbum() {
         return;
     const QString& reply = answer.text;
     // A page in place of the script's answer is never shown as it came: the box says what came.
-    if (answer.kind == ScriptReply::Kind::ErrorPage && !startsWithIgnoreCase(reply, albumIdPrefix)) {
-        showMessage(failureWithReason(albumNotCreatedText, answer));
-        return;
-    }
     // An empty reply, a reply cut off, the bare prefix or an id that cannot be one all mean no
     // album was made.
-    if (reply.size() == albumIdPrefixLength || reply.isEmpty()) {
+    if ((answer.kind == ScriptReply::Kind::ErrorPage && !startsWithIgnoreCase(reply, albumIdPrefix)) ||
+        reply.size() == albumIdPrefixLength || reply.isEmpty()) {
         showMessage(failureWithReason(albumNotCreatedText, answer));
         return;
     }

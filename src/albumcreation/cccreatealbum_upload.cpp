@@ -29,7 +29,7 @@ const QString copyUnreadableText = QStringLiteral("its upload copy could not be 
 const QString notSentText = QStringLiteral("not sent, since Velbo stopped answering");
 
 /// What went wrong with one upload, in words for the question; never a page as it came.
-QString replyFailure(const AddSpreadReply& judged, const ScriptReply& answer) {
+QString replyFailure(const AddSpreadReply& judged) {
     switch (judged.kind) {
     case AddSpreadReply::Kind::Added:
         return QString();
@@ -39,9 +39,7 @@ QString replyFailure(const AddSpreadReply& judged, const ScriptReply& answer) {
     case AddSpreadReply::Kind::Other:
         break;
     }
-    if (answer.failed())
-        return scriptFailureText(answer);
-    return judged.reply.isEmpty() ? ServiceMessages::noReply : judged.reply;
+    return judged.problem.isEmpty() ? judged.reply : judged.problem;
 }
 
 void showMessage(const QString& message) {
@@ -62,6 +60,9 @@ QStringList CCCreateAlbum::uploadNewSpreads() {
     for (const Snapshot::Row& row : rows)
         paths << row.path;
     UploadPictures pictures(paths, padFirstSpread, padLastSpread);
+    // The pictures pad the pages they were handed; the next Create decides afresh.
+    padFirstSpread = false;
+    padLastSpread = false;
     QPointer<CCCreateAlbum> self(this);
     for (qsizetype i = 0; i < n; ++i) {
         const qsizetype k = i + 1;
@@ -92,19 +93,13 @@ QStringList CCCreateAlbum::uploadNewSpreads() {
 
 CCCreateAlbum::SpreadOutcome CCCreateAlbum::uploadSpread(int index, const QString& folder,
                                                          UploadPictures& pictures) {
-    const QList<Snapshot::Row>& rows = m_snapshot.rows;
-    const QString& path = rows[index].path;
-    const bool firstPage = padFirstSpread && index == 0;
-    const bool lastPage = !firstPage && padLastSpread && index == rows.size() - 1;
     // Taken before anything can fail, so that the next file's decode starts now.
     const UploadPictures::Row row = pictures.take(index);
-    if (!QFileInfo(path).isFile() || !row.decoded)
+    if (!row.decoded)
         return {unreadableText};
     const QImage& picture = row.picture;
     if (picture.isNull())
         return {outOfMemoryText};
-    if (firstPage || lastPage)
-        (firstPage ? padFirstSpread : padLastSpread) = false;
     const QString copy = folder + QLatin1Char('/') + uploadCopyFileName(m_snapshot.albumName, index);
     const JpegExportResult written = ModuleImage::exportJpegAS(picture, copy, copyResolution);
     if (!written)
@@ -122,10 +117,9 @@ CCCreateAlbum::SpreadOutcome CCCreateAlbum::uploadSpread(int index, const QStrin
     const ScriptReply answer =
         postScript(SocketVelboUploadNewSpread, form, Endpoints::addSpread,
                    requestTimeout(Endpoints::addSpreadTimeout), ReplyWaitMode::EventLoop);
-    const AddSpreadReply judged = parseAddSpreadReply(answer.text);
     // Only a service that went quiet stops the run; a page or a reply cut off still answered.
     const bool stalled = SocketVelboUploadNewSpread.timedOut() || answer.kind == ScriptReply::Kind::NoReply;
-    return {replyFailure(judged, answer), stalled};
+    return {replyFailure(judgeAddSpreadReply(answer)), stalled};
 }
 
 void CCCreateAlbum::askAboutIncompleteAlbum(const QStringList& failures) {
@@ -154,9 +148,7 @@ void CCCreateAlbum::askAboutIncompleteAlbum(const QStringList& failures) {
         return;
     }
     // It is still on the service: the main window shows it so that it can be mended or deleted.
-    const QString why = !reply.problem.isEmpty() ? reply.problem
-                        : reply.reply.isEmpty()  ? ServiceMessages::noReply
-                                                 : reply.reply;
+    const QString why = reply.problem.isEmpty() ? reply.reply : reply.problem;
     showMessage(QStringLiteral("The incomplete album could not be deleted from Velbo: ") + why);
     finishCreated(false);
 }

@@ -5,7 +5,7 @@
 #include "formclient.h"
 #include "textutil.h"
 
-bool AlbumDetailsRequest::post(FormClient& client, const Details& details, int timeout, ScriptReply* answer) {
+bool AlbumDetailsRequest::post(FormClient& client, const Details& details, int timeout, ScriptReply& answer) {
     Form form;
     form.add(QStringLiteral("albumid"), details.albumId);
     form.add(QStringLiteral("user_email"), details.userEmail);
@@ -13,8 +13,6 @@ bool AlbumDetailsRequest::post(FormClient& client, const Details& details, int t
     form.add(QStringLiteral("clientname"), details.clientName);
     form.add(QStringLiteral("clientemail"), details.clientEmail);
     form.add(QStringLiteral("albumname"), details.albumName);
-    const ScriptReply reply = postScript(client, form, path, timeout, ReplyWaitMode::EventLoop);
-    if (answer)
-        *answer = reply;
-    return equalsIgnoreCase(reply.text, QStringLiteral("all good"));
+    answer = postScript(client, form, path, timeout, ReplyWaitMode::EventLoop);
+    return equalsIgnoreCase(answer.text, QStringLiteral("all good"));
 }

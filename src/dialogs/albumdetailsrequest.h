@@ -21,7 +21,7 @@ struct Details {
 };
 
 /// Posts the details on client (yield on) and waits out an empty reply; true exactly when the
-/// service answered "all good", in any letter case and with nothing around it. answer, when
-/// given, receives what came back, so that a failure can say why.
-bool post(FormClient& client, const Details& details, int timeoutSeconds, ScriptReply* answer = nullptr);
+/// service answered "all good", in any letter case and with nothing around it. answer receives
+/// what came back, so that a failure can say why.
+bool post(FormClient& client, const Details& details, int timeoutSeconds, ScriptReply& answer);
 } // namespace AlbumDetailsRequest

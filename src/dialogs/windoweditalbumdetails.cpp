@@ -119,7 +119,7 @@ void WindowEditAlbumDetails::QzButtonEditAlbum_action() {
         const DialogRun::Scope run;
         setRequestUnderWay(true);
         updated = AlbumDetailsRequest::post(SocketVelboEditAlbumDetails, details,
-                                            wm->requestTimeout(AlbumDetailsRequest::timeoutSeconds), &answer);
+                                            wm->requestTimeout(AlbumDetailsRequest::timeoutSeconds), answer);
         if (!self)
             return;
         setRequestUnderWay(false);

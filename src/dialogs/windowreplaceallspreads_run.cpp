@@ -96,18 +96,18 @@ private:
                 return;
             }
             ++m_outcome.replaced;
-            m_keepList += QString::number(record->id) + QLatin1Char(',');
-            m_kept.append(record);
             progress(QStringLiteral("Replacing spreads... "), i + 1);
             CoopThread::yieldNow();
         }
     }
 
+    /// Runs only after every one of the first m_n spreads was replaced: those are the ones that stay.
     void deleteSurplus() {
         if (!mayGoOn())
             return;
+        const QList<qint64> keptIds = spreadIdsOf(m_existing.first(m_n));
         const ScriptReply deletion =
-            requestDeleteSpreads(m_client, m_album->albumid, m_keepList, m_main->userId,
+            requestDeleteSpreads(m_client, m_album->albumid, keepListText(keptIds), m_main->userId,
                                  m_main->requestTimeout(Endpoints::deleteSpreadTimeout));
         if (deletion.failed()) {
             m_outcome.kind = ReplacementOutcome::Kind::DeletionFailed;
@@ -120,9 +120,9 @@ private:
         // Exactly the spreads that stay, numbered from 1: the deleted ones are no longer there.
         // Its failure goes into the run's one closing message.
         const RenumberResult renumbered = requestRenumberAlbum(
-            m_album->albumid, spreadIdsOf(m_kept), m_main->requestTimeout(Endpoints::reindexAlbumTimeout));
+            m_album->albumid, keptIds, m_main->requestTimeout(Endpoints::reindexAlbumTimeout));
         m_outcome.renumbered = renumbered == RenumberResult::Confirmed;
-        if (!m_outcome.renumbered && m_outcome.kind == ReplacementOutcome::Kind::Done)
+        if (!m_outcome.renumbered)
             m_outcome.kind = ReplacementOutcome::Kind::RenumberFailed;
     }
 
@@ -159,8 +159,6 @@ private:
     const int m_n;
     UploadPictures m_pictures;
     FormClient m_client;
-    QString m_keepList;
-    QList<SpreadPtr> m_kept;
     ReplacementOutcome m_outcome;
 };
 } // namespace

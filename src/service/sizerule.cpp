@@ -89,6 +89,9 @@ SizeRule::Verdict SizeRule::judge(const QList<QSize>& albumSizes, const QImage& 
 
 QImage SizeRule::padSinglePage(const QImage& page, int width, int height, bool asFirst) {
     QImage padded(width, height, QImage::Format_RGB32);
+    // Null when the memory is not there; the caller fails the page.
+    if (padded.isNull())
+        return padded;
     padded.fill(Qt::white);
     const int half = width / 2;
     const QRect target = asFirst ? QRect(half, 0, width - half, height) : QRect(0, 0, half, height);

@@ -60,13 +60,16 @@ AddSpreadReply parseAddSpreadReply(const QString& reply) {
     return result;
 }
 
-AddSpreadReply requestAddSpread(FormClient& client, const SpreadUpload& upload, int timeoutSeconds) {
-    const ScriptReply answer = postWithWait(client, uploadForm(upload, nullptr), Endpoints::addSpread,
-                                            timeoutSeconds, ReplyWaitMode::EventLoop);
+AddSpreadReply judgeAddSpreadReply(const ScriptReply& answer) {
     AddSpreadReply result = parseAddSpreadReply(answer.text);
     if (result.kind == AddSpreadReply::Kind::Other || result.kind == AddSpreadReply::Kind::Empty)
         result.problem = scriptFailureText(answer);
     return result;
+}
+
+AddSpreadReply requestAddSpread(FormClient& client, const SpreadUpload& upload, int timeoutSeconds) {
+    return judgeAddSpreadReply(postWithWait(client, uploadForm(upload, nullptr), Endpoints::addSpread,
+                                            timeoutSeconds, ReplyWaitMode::EventLoop));
 }
 
 bool requestReplaceSpread(FormClient& client, const SpreadUpload& upload, qint64 spreadId,

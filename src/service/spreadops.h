@@ -34,6 +34,9 @@ struct AddSpreadReply {
 
 AddSpreadReply parseAddSpreadReply(const QString& reply);
 
+/// The add-spread script's answer read by its rules, with `problem` set when the request failed.
+AddSpreadReply judgeAddSpreadReply(const ScriptReply& answer);
+
 /// The fields of an upload that both the add and the replace script take.
 struct SpreadUpload {
     qint64 albumId = 0;

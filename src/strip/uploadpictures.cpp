@@ -1,8 +1,7 @@
 #include "uploadpictures.h"
 
-#include <QPainter>
-
 #include "moduleimage.h"
+#include "sizerule.h"
 
 namespace {
 /// Two pictures alternate: the one the caller uploads and the one decoding for the next row. A
@@ -10,15 +9,10 @@ namespace {
 constexpr qsizetype keptBlocks = 3;
 } // namespace
 
-QImage UploadPictures::padOnWhite(const QImage& page, bool asFirst) {
-    QImage spread(int(spreadWidth), page.height(), QImage::Format_RGB32);
-    if (spread.isNull())
-        return spread;
-    spread.fill(Qt::white);
-    QPainter painter(&spread);
-    painter.drawImage(asFirst ? int(pageWidth) : 0, 0, page);
-    return spread;
-}
+UploadPictures::UploadPictures(QStringList files, bool padFirst, bool padLast)
+    : UploadPictures(std::move(files), padFirst, padLast, [](const QImage& page, bool asFirst) {
+          return SizeRule::padSinglePage(page, int(spreadWidth), page.height(), asFirst);
+      }) {}
 
 UploadPictures::UploadPictures(QStringList files, bool padFirst, bool padLast, PadPage padPage)
     : m_files(std::move(files)), m_padFirst(padFirst), m_padLast(padLast), m_padPage(std::move(padPage)) {}

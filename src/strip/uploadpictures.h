@@ -20,11 +20,10 @@ public:
     /// It runs on the worker thread, so it must touch nothing shared; a null result fails the row.
     using PadPage = std::function<QImage(const QImage& page, bool asFirst)>;
 
-    /// The page on one half of a white spread: the right half for the album's first page, the
-    /// left for its last. Null when the memory is not there.
-    static QImage padOnWhite(const QImage& page, bool asFirst);
-
-    UploadPictures(QStringList files, bool padFirst, bool padLast, PadPage padPage = padOnWhite);
+    /// Pads a single page as every upload does: on one half of a white spread, the right half for
+    /// the album's first page, the left for its last (SizeRule::padSinglePage at spread width).
+    UploadPictures(QStringList files, bool padFirst, bool padLast);
+    UploadPictures(QStringList files, bool padFirst, bool padLast, PadPage padPage);
     ~UploadPictures();
     UploadPictures(const UploadPictures&) = delete;
     UploadPictures& operator=(const UploadPictures&) = delete;

@@ -101,13 +101,9 @@ bool updateCheck(bool mayStartDownload) {
                                file ? getVersionOnline(QStringLiteral("minorversion"), *file) : 0,
                                file ? getVersionOnline(QStringLiteral("bugversion"), *file) : 0};
     const UpdateVersion running = runningVersion();
-    currentOnlineVersion.clear();
-    if (online.major <= 0) {
-        // No answer, or one without a version: that is not "up to date".
-        lastCheckFailed = true;
-        setOutcome(failedOutcome);
-        return false;
-    }
+    // No answer, or one without a version: that is not "up to date".
+    if (online.major <= 0)
+        return refuseCheck(failedOutcome);
     currentOnlineVersion = online.text();
     onlineVersion = online;
     const bool newer = running < online;

@@ -1,7 +1,6 @@
 // The New Album page without the service: its fresh state, Cancel, following the size, the spread
 // list and the e-mail section.
 #include <QLabel>
-#include <QMimeData>
 #include <QUrl>
 
 #include "dropcanvas.h"
@@ -18,9 +17,6 @@ const QString defaultSubject = QStringLiteral("Your album is ready to view!");
 
 class Pane : public PaneTest {
 protected:
-    /// Drops the files on a control of the page as the window system delivers a drop.
-    void drop(QWidget* target, const QStringList& paths) { dropFiles(target, paths); }
-
     void press(int key) { QTest::keyClick(pane->Listbox1, Qt::Key(key)); }
 };
 
@@ -142,9 +138,9 @@ TEST_F(Pane, DroppedFilesOnTheListOrTheDropAreaGoToTheEnd) {
     const QString a = spreadFile("a.jpg", 400, 200, Qt::red);
     const QString b = spreadFile("b.jpg", 400, 200, Qt::green);
     const QString png = writeFile("c.png", QByteArray("png"));
-    drop(pane->CanvasDrop, {a, png, b});
+    dropFiles(pane->CanvasDrop, {a, png, b});
     EXPECT_EQ(listedNames(), (QStringList{"a.jpg", "b.jpg"}));
-    drop(pane->Listbox1->viewport(), {a});
+    dropFiles(pane->Listbox1->viewport(), {a});
     EXPECT_EQ(listedNames(), (QStringList{"a.jpg", "b.jpg", "a.jpg"})) << "the same file may be listed twice";
     EXPECT_EQ(pane->rowPath(2), a);
 }

@@ -2,7 +2,6 @@
 // photographer works: sign in, pick an album, comment, approve, change spreads, sign out and in.
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QImage>
@@ -21,10 +20,8 @@
 
 #include "app.h"
 #include "cccreatealbum.h"
-#include "files.h"
 #include "imagebrowser.h"
 #include "localservice.h"
-#include "msgboxvelbowindow.h"
 #include "opendialog.h"
 #include "preferences.h"
 #include "programfixture.h"

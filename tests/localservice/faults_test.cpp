@@ -34,6 +34,8 @@ const FaultCase faultCases[] = {
     {"Delay", {Kind::Delay, 400}, 200, "sent", 380ms, true},
     {"SlowBody", {Kind::SlowBody, 150}, 200, "sent", 140ms, true},
     {"Silence", {Kind::Silence, 400}, 0, "", 380ms, false},
+    // The script runs, so the mail goes out, but the client hears nothing.
+    {"ActThenSilence", {Kind::ActThenSilence, 300}, 0, "", 280ms, true},
     {"Drop", {Kind::Drop, 0}, 0, "", 0ms, false},
     {"ServerError", {Kind::ServerError, 0}, 500, "Internal Server Error", 0ms, false},
     {"SignInPage", {Kind::SignInPage, 0}, 200, "<title>Guest Wi-Fi &amp; Sign-in</title>", 0ms, false},
@@ -60,22 +62,12 @@ TEST_P(Faults, ShapeTheReplyAsDescribed) {
         EXPECT_NE(reply.body().find(c.bodyPart), std::string::npos) << reply.body();
         EXPECT_EQ(reply.header("Content-Type"), "text/html");
     }
-    EXPECT_EQ(m_service.outbox().size(), c.scriptRuns ? 1u : 0u);
+    EXPECT_EQ(m_service.outbox().size(), c.scriptRuns ? 1u : 0u) << "whether the service acted";
     EXPECT_EQ(m_service.requestsTo(mailPath).size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(LocalService, Faults, ::testing::ValuesIn(faultCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(ServiceTest, ActThenSilenceRunsTheScriptButSendsNothing) {
-    m_service.setFault(mailPath, {Kind::ActThenSilence, 300});
-    const rawhttp::Reply reply = post(mailPath, validMail());
-
-    EXPECT_FALSE(reply.timedOut);
-    EXPECT_TRUE(reply.bytes.empty()) << reply.bytes;
-    EXPECT_GE(reply.elapsed, 280ms);
-    EXPECT_EQ(m_service.outbox().size(), 1u) << "the service acted";
-}
 
 TEST_F(ServiceTest, CutAtSendsExactlyThatManyBytesUnderTheFullLength) {
     const std::string whole = "First=Ann,Last=Photographer";

@@ -158,6 +158,7 @@ struct StatusCase {
     const char* reply;
     bool before;
     bool after;
+    bool known; ///< whether the reply counts as the service's word on the album
 };
 
 void PrintTo(const StatusCase& c, std::ostream* out) {
@@ -179,26 +180,34 @@ TEST_P(WindowApprovalStatus, SetsTheAlbumAndTheBox) {
     theAlbum->approved = c.before;
     addUnapprovedSpread(theAlbum);
     window->currentAlbum = theAlbum;
+    // As a load leaves it: the album's approval is not read yet, so the box takes no click.
+    window->showApproval();
     window->QzRadioBox1->setState(c.before);
     window->checkForAlbumApproval(theAlbum);
     ASSERT_TRUE(waitForDone());
     EXPECT_EQ(theAlbum->approved, c.after) << c.reply;
-    // A reply that states nothing leaves the approval unread: the box stays unticked and takes
-    // no click until a statement comes.
-    if (window->approvalKnown()) {
+    ASSERT_EQ(window->approvalKnown(), c.known) << c.reply;
+    if (c.known) {
         EXPECT_EQ(window->QzRadioBox1->state(), c.after) << c.reply;
         EXPECT_TRUE(window->QzRadioBox1->isEnabled()) << c.reply;
+    } else {
+        // The time-out's stand-in text says nothing about the album: the box is left as it was
+        // and takes no click until the service answers.
+        EXPECT_EQ(window->QzRadioBox1->state(), c.before) << c.reply;
+        EXPECT_FALSE(window->QzRadioBox1->isEnabled()) << c.reply;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Approval, WindowApprovalStatus,
-    ::testing::Values(StatusCase{"all spreads approved<<endapproval>>a@b.c<<endlogin>>", false, true},
-                      StatusCase{"NOT APPROVED<<endapproval>>all spreads approved<<endlogin>>", true, false},
-                      StatusCase{"album not found<<endapproval>><<endlogin>>", true, false},
-                      StatusCase{"2019-05-04 10:11:12<<endapproval>>a@b.c<<endlogin>>", false, true},
-                      StatusCase{"<<endapproval>>a@b.c<<endlogin>>", true, true},
-                      StatusCase{"<<endapproval>>a@b.c<<endlogin>>", false, false},
-                      StatusCase{"Auth Required", true, true}, StatusCase{"timed out", true, true},
-                      StatusCase{"Unexpected failure text", true, false}));
+    ::testing::Values(StatusCase{"all spreads approved<<endapproval>>a@b.c<<endlogin>>", false, true, true},
+                      StatusCase{"NOT APPROVED<<endapproval>>all spreads approved<<endlogin>>", true, false,
+                                 true},
+                      StatusCase{"album not found<<endapproval>><<endlogin>>", true, false, true},
+                      StatusCase{"2019-05-04 10:11:12<<endapproval>>a@b.c<<endlogin>>", false, true, true},
+                      StatusCase{"<<endapproval>>a@b.c<<endlogin>>", true, true, true},
+                      StatusCase{"<<endapproval>>a@b.c<<endlogin>>", false, false, true},
+                      StatusCase{"Auth Required", true, true, true},
+                      StatusCase{"timed out", true, true, false},
+                      StatusCase{"Unexpected failure text", true, false, true}));
 } // namespace

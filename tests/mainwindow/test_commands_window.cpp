@@ -154,12 +154,13 @@ TEST_F(CommandWindow, HelpSoftwareUpdateOpensTheUpdateWindowSignedInOrNot) {
 
     // From a bundle (its marker and executable are what is looked at) the window runs its check.
     QTemporaryDir bundle;
-    for (const char* name : {".velbo-bundle", "usr/bin/velbo"}) {
+    for (const char* name : {SoftwareUpdate::bundleMarkerName, SoftwareUpdate::bundleExecutable}) {
         QDir().mkpath(QFileInfo(bundle.filePath(QLatin1String(name))).absolutePath());
         QFile file(bundle.filePath(QLatin1String(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    SoftwareUpdate::installHooks().executablePath = bundle.filePath(QStringLiteral("usr/bin/velbo"));
+    SoftwareUpdate::installHooks().executablePath =
+        bundle.filePath(QLatin1String(SoftwareUpdate::bundleExecutable));
     item->trigger();
     SoftwareUpdate::installHooks().executablePath.clear();
     ASSERT_TRUE(SoftwareUpdate::wu);

@@ -97,7 +97,7 @@ TEST_F(WindowUpdateTest, APaidUpgradeLinksToTheUpgradePage) {
 TEST_F(WindowUpdateTest, TheTimerOpensTheOfferWithoutCheckingAgain) {
     downloadArchive(1, 1, 4);
     const size_t before = versionRequests();
-    SoftwareUpdate::delayedUpdateCheck(QStringLiteral("photographer@velbo.test"), thread);
+    SoftwareUpdate::delayedUpdateCheck(LocalService::sampleEmail, thread);
     QPointer<WindowUpdate> window = SoftwareUpdate::wu.data();
     ASSERT_TRUE(window);
     EXPECT_EQ(versionRequests(), before + 1);
@@ -129,14 +129,14 @@ TEST_F(WindowUpdateTest, ACopyThatMayNotUpdateSaysWhyAndFetchesNothing) {
              QStringLiteral(". Please correct the VELBO_SECURE_SERVICE_URL setting.")},
     };
     publish(1, 1, 4);
-    publishArchive(updatetest::stubArchive(QStringLiteral("1.1.4")));
+    const QByteArray archive = updatetest::stubArchive(QStringLiteral("1.1.4"));
+    publishArchive(archive);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString executable = SoftwareUpdate::installHooks().executablePath;
         // A downloaded archive is neither offered nor deleted.
         updatetest::writeFile(
-            QDir(SoftwareUpdate::productFolder()).filePath(QStringLiteral("VBOupdate_114.zip")),
-            updatetest::stubArchive(QStringLiteral("1.1.4")));
+            QDir(SoftwareUpdate::productFolder()).filePath(QStringLiteral("VBOupdate_114.zip")), archive);
         c.arrange();
         service.clearRequests();
 
@@ -150,7 +150,7 @@ TEST_F(WindowUpdateTest, ACopyThatMayNotUpdateSaysWhyAndFetchesNothing) {
         ASSERT_TRUE(testsupport::waitUntil([&] { return window.isNull(); }));
 
         // The start-up check and the quit stay silent, and nothing starts.
-        SoftwareUpdate::delayedUpdateCheck(QStringLiteral("photographer@velbo.test"), thread);
+        SoftwareUpdate::delayedUpdateCheck(LocalService::sampleEmail, thread);
         EXPECT_FALSE(SoftwareUpdate::wu);
         EXPECT_FALSE(SoftwareUpdate::UpdateClose());
         EXPECT_TRUE(messages.isEmpty());
