@@ -266,9 +266,8 @@ void CCCreateAlbum::createNewAlbum() {
     if (!self)
         return;
     const QString& reply = answer.text;
-    // A page in place of the script's answer is never shown as it came: the box says what came.
-    // An empty reply, a reply cut off, the bare prefix or an id that cannot be one all mean no
-    // album was made.
+    // A page in place of the script's answer, an empty reply, a reply cut off or the bare prefix
+    // mean no album was made; the box says what came, never the page as it came.
     if ((answer.kind == ScriptReply::Kind::ErrorPage && !startsWithIgnoreCase(reply, albumIdPrefix)) ||
         reply.size() == albumIdPrefixLength || reply.isEmpty()) {
         showMessage(failureWithReason(albumNotCreatedText, answer));

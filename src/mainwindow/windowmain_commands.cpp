@@ -86,7 +86,6 @@ void WindowMain::abandonRequests() {
 
 void WindowMain::closeEvent(QCloseEvent* event) {
     // A close during a dialog's run never comes here: DialogRun's hold answers it with the beep.
-    //
     // A close while one of our handlers waits for the service abandons what they wait for, and
     // comes back once they have returned: the update offer must not run inside that wait, nor the
     // window go from under it.
