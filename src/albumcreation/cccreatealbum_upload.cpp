@@ -39,7 +39,7 @@ QString replyFailure(const AddSpreadReply& judged) {
     case AddSpreadReply::Kind::Other:
         break;
     }
-    return judged.problem.isEmpty() ? judged.reply : judged.problem;
+    return shownReply(judged);
 }
 
 void showMessage(const QString& message) {
@@ -148,8 +148,7 @@ void CCCreateAlbum::askAboutIncompleteAlbum(const QStringList& failures) {
         return;
     }
     // It is still on the service: the main window shows it so that it can be mended or deleted.
-    const QString why = reply.problem.isEmpty() ? reply.reply : reply.problem;
-    showMessage(QStringLiteral("The incomplete album could not be deleted from Velbo: ") + why);
+    showMessage(QStringLiteral("The incomplete album could not be deleted from Velbo: ") + shownReply(reply));
     finishCreated(false);
 }
 

@@ -17,6 +17,7 @@
 #include "qzradiobox.h"
 #include "qzrectangle.h"
 #include "qztextfield.h"
+#include "scriptreply.h"
 #include "system.h"
 #include "windowmain.h"
 
@@ -84,8 +85,7 @@ ApprovalSetReply sendAlbumApproval(WindowMain& window, qint64 albumid, bool appr
         plainAlert(QStringLiteral("It seems we couldn't post the approval on Velbo, please try again."));
         break;
     case ApprovalSetReply::Kind::Error:
-        // A failed request says why; the script's own words are shown as they came.
-        plainAlert(reply.problem.isEmpty() ? reply.reply : reply.problem);
+        plainAlert(shownReply(reply));
         break;
     }
     return reply;
@@ -203,8 +203,7 @@ void WindowMain::deleteAlbum() {
         App::get().MsgBoxVelbo(reply.problem, false, true);
         break;
     case DeleteAlbumReply::Kind::Other:
-        // An error page is never shown as it came: the box says what it was.
-        App::get().MsgBoxVelbo(reply.problem.isEmpty() ? reply.reply : reply.problem, false, true);
+        App::get().MsgBoxVelbo(shownReply(reply), false, true);
         break;
     }
     loadAlbums();

@@ -152,8 +152,7 @@ void WindowMain::addComment() {
         App::get().MsgBoxVelbo(reply.problem, false, true);
         return;
     case CommentPostReply::Kind::Other:
-        // An error page is never shown as it came: the box says what it was.
-        App::get().MsgBoxVelbo(reply.problem.isEmpty() ? reply.reply : reply.problem, false, true);
+        App::get().MsgBoxVelbo(shownReply(reply), false, true);
         return;
     case CommentPostReply::Kind::BarePrefix:
         App::get().MsgBoxVelbo(

@@ -9,6 +9,7 @@
 #include "preferences.h"
 #include "progresswheel.h"
 #include "qzradiobox.h"
+#include "scriptreply.h"
 #include "signin.h"
 #include "system.h"
 #include "windowmain.h"
@@ -64,8 +65,7 @@ bool WindowMain::LogIntoVelbo(bool showErrors) {
         return false;
     case SignInReply::Kind::Error:
         if (showErrors)
-            plainAlert(QStringLiteral("Error Updating Velbo: ") +
-                       (reply.problem.isEmpty() ? reply.reply : reply.problem));
+            plainAlert(QStringLiteral("Error Updating Velbo: ") + shownReply(reply));
         isLoggedInUser = false;
         return false;
     case SignInReply::Kind::SignedIn:

@@ -223,8 +223,7 @@ bool WindowMain::addSpreadOnServer(const AlbumPtr& target, const SpreadPtr& newS
             QStringLiteral("Sorry, the spread wasn't uploaded, please try uploading again."), false, true);
         return false;
     case AddSpreadReply::Kind::Other:
-        // An error page is never shown as it came: the box says what it was.
-        App::get().MsgBoxVelbo(reply.problem.isEmpty() ? reply.reply : reply.problem, false, true);
+        App::get().MsgBoxVelbo(shownReply(reply), false, true);
         return false;
     case AddSpreadReply::Kind::Empty:
         App::get().MsgBoxVelbo(reply.problem, false, true);

@@ -37,6 +37,13 @@ QString unrecognisedReplyText(const ScriptReply& reply);
 /// reason on a line after it when a page or a reply cut off came instead.
 QString failureWithReason(const QString& message, const ScriptReply& reply);
 
+/// What a message box shows for a reply record (with `reply` and `problem`) that the script's rules
+/// did not take: why the request failed, or else the script's own text as it came. An error page is
+/// never shown as it came.
+template <class Reply> QString shownReply(const Reply& record) {
+    return record.problem.isEmpty() ? record.reply : record.problem;
+}
+
 namespace ServiceMessages {
 /// No reply in time: the program's long-standing words for it.
 inline const QString noReply = QStringLiteral("We didn't hear back in time, Please check your Connection");
