@@ -15,7 +15,6 @@
 #include "qzradiobox.h"
 #include "qztextarea.h"
 #include "qztextfield.h"
-#include "sametext.h"
 #include "scriptreply.h"
 #include "spreadfile.h"
 #include "spreadlistbox.h"
@@ -30,9 +29,6 @@ constexpr int insertAlbumTimeout = 45;
 constexpr int albumLimit = 20;
 constexpr int sizeCheckLeastRows = 4;
 
-const QString jokeTemplateName = QStringLiteral("What you *want* to say (sometimes) but can't");
-const QString jokeText =
-    QStringLiteral("We know, it's been a tough day but we can't let you actually send this one ;-)");
 const QString fieldsText = QStringLiteral("Please enter all fields for your new album :)");
 const QString noSpreadsText = QStringLiteral("Please choose some spreads to upload before creating album");
 const QString sizesText = QStringLiteral(
@@ -104,8 +100,8 @@ CCCreateAlbum::Snapshot CCCreateAlbum::takeSnapshot() const {
 }
 
 void CCCreateAlbum::runCreate() {
-    if (currentEmailTemplate && sameText(currentEmailTemplate->name, jokeTemplateName)) {
-        showMessage(jokeText);
+    if (currentTemplateRefused()) {
+        showMessage(QLatin1String(refusedTemplateMessage));
         return;
     }
     albumid = 0;

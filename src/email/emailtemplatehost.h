@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "emailtemplate.h"
+#include "sametext.h"
 
 class QWidget;
 
@@ -14,6 +15,12 @@ class QWidget;
 /// loadthestuff.
 class EmailTemplateHost {
 public:
+    /// The saved template that no host sends, known by its name in any letter case, and what a host
+    /// says instead of sending it.
+    static constexpr const char* refusedTemplateName = "What you *want* to say (sometimes) but can't";
+    static constexpr const char* refusedTemplateMessage =
+        "We know, it's been a tough day but we can't let you actually send this one ;-)";
+
     /// The saved template names in the store's order, as the host last read them.
     QStringList etNames;
     /// The template that fills the host's fields; none until one is chosen.
@@ -26,6 +33,12 @@ public:
     virtual void loadthestuff(const QString& name) = 0;
     /// The widget that the template editor is modal to and reports back to.
     virtual QWidget* templateHostWidget() = 0;
+
+    /// True when the current template is the one never sent.
+    bool currentTemplateRefused() const {
+        return currentEmailTemplate &&
+               sameText(currentEmailTemplate->name, QLatin1String(refusedTemplateName));
+    }
 
 protected:
     ~EmailTemplateHost() = default;

@@ -14,7 +14,6 @@
 #include "qzrectangle.h"
 #include "qztextarea.h"
 #include "qztextfield.h"
-#include "sametext.h"
 #include "system.h"
 #include "weblink.h"
 #include "windowmainbase.h"
@@ -140,7 +139,7 @@ void WindowEmailClient::loadEmailTemplate() {
 void WindowEmailClient::QzButtonSendEmail_action() {
     if (m_sending)
         return;
-    if (currentEmailTemplate && sameText(currentEmailTemplate->name, QLatin1String(refusedTemplateName))) {
+    if (currentTemplateRefused()) {
         App::get().MsgBoxVelbo(QLatin1String(refusedTemplateMessage), false, true);
         return;
     }

@@ -29,10 +29,6 @@ class WindowMainBase;
 class WindowEmailClient final : public QWidget, public EmailTemplateHost {
     Q_OBJECT
 public:
-    static constexpr const char* refusedTemplateName = "What you *want* to say (sometimes) but can't";
-    static constexpr const char* refusedTemplateMessage =
-        "We know, it's been a tough day but we can't let you actually send this one ;-)";
-
     WindowEmailClient();
     ~WindowEmailClient() override;
 
