@@ -123,7 +123,8 @@ TEST_F(WindowAlbumLoad, UnreadableSpreadListSaysSoAndEndsAtRest) {
         messages.clear();
         service.setFault(Endpoints::spreads, c.fault);
         // The silence lasts for good, so the short time-out is sure to end it.
-        Endpoints::setTestTimeout(Endpoints::spreads, c.fault.kind == LocalService::FaultKind::Silence ? 1 : 0);
+        Endpoints::setTestTimeout(Endpoints::spreads,
+                                  c.fault.kind == LocalService::FaultKind::Silence ? 1 : 0);
         window->loadAlbum();
         EXPECT_EQ(messages, QStringList{QStringLiteral("Error loading the spreads of Broken: ") + c.why});
         expectAtRest();

@@ -52,7 +52,8 @@ public:
 };
 
 const PressCase pressCases[] = {
-    {"SendButton", Endpoints::insertComment, [](WaitingPresses& t) { QTest::mouseClick(t.window->QzButton2, Qt::LeftButton); },
+    {"SendButton", Endpoints::insertComment,
+     [](WaitingPresses& t) { QTest::mouseClick(t.window->QzButton2, Qt::LeftButton); },
      [](WaitingPresses& t) { return t.service.commentsOf(t.shown->spreads[0]->id).size(); }},
     {"ReturnInTheCommentField", Endpoints::insertComment,
      [](WaitingPresses& t) { QTest::keyClick(t.window->TextFieldComment, Qt::Key_Return); },
