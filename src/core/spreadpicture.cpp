@@ -37,14 +37,7 @@ quint64 nextKey() {
 }
 } // namespace
 
-SpreadPicture::SpreadPicture(const QImage& image) {
-    if (image.isNull())
-        return;
-    auto data = std::make_shared<Data>();
-    data->pixels = image;
-    data->size = image.size();
-    m_data = std::move(data);
-}
+SpreadPicture::SpreadPicture(const QImage& image) : SpreadPicture(standIn(image, image.size())) {}
 
 SpreadPicture SpreadPicture::fromEncoded(const QByteArray& bytes) {
     const std::optional<Checked> checked = check(bytes);
