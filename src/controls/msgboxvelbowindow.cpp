@@ -128,9 +128,7 @@ MsgBoxVelboWindow::MsgBoxVelboWindow(const QString& message, bool yesNo, bool al
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QString());
     setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, background);
-    setPalette(colours);
+    ControlMaker::setColour(this, QPalette::Window, background);
 
     CreateControls();
     // Album names, file names and service replies end up here: never render them as markup.
@@ -156,9 +154,7 @@ void MsgBoxVelboWindow::CreateControls() {
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setTextInteractionFlags(Qt::NoTextInteraction);
     Label1->setFont(ControlMaker::textFont(ControlMaker::bodyText));
-    QPalette text = Label1->palette();
-    text.setColor(QPalette::WindowText, messageColour);
-    Label1->setPalette(text);
+    ControlMaker::setColour(Label1, QPalette::WindowText, messageColour);
 
     Canvas1 = new IconCanvas(this, [this](QPainter& g) { Canvas1_Paint(g); });
     Canvas1->setObjectName(QStringLiteral("Canvas1"));

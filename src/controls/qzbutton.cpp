@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPointer>
 
-#include "app.h"
 #include "controlmaker.h"
 #include "displayscale.h"
 #include "textutil.h"

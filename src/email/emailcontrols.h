@@ -19,7 +19,6 @@ inline const QColor windowBackground{0xEA, 0xEA, 0xEA};
 inline const QColor fieldBackground{0xF2, 0xF2, 0xF2};
 inline const QColor fieldText{0x33, 0x33, 0x33};
 inline const QColor labelText{0xB8, 0xB8, 0xB8};
-inline const QColor buttonBackground{0xC0, 0xC0, 0xC0};
 
 /// A window of the sheet kind: a title but no close, minimise or maximise button.
 void makeSheetWindow(QWidget* window, const QString& title);

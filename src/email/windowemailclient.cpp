@@ -66,10 +66,10 @@ void WindowEmailClient::CreateControls() {
     m_locks.add(TextFieldclientEmail, QRect(166, 91, 344, 22), L | T | R);
     QzButtonSendEmail =
         ControlMaker::pictureButton(this, "QzButtonSendEmail", QStringLiteral("greysendemail"),
-                                    buttonBackground, QStringLiteral("greysendemail"));
+                                    ControlMaker::buttonBackground, QStringLiteral("greysendemail"));
     m_locks.add(QzButtonSendEmail, QRect(390, 434, 120, 33), R | B);
-    QzButtonCancel =
-        ControlMaker::pictureButton(this, "QzButtonCancel", QStringLiteral("greycancel"), buttonBackground);
+    QzButtonCancel = ControlMaker::pictureButton(this, "QzButtonCancel", QStringLiteral("greycancel"),
+                                                 ControlMaker::buttonBackground);
     m_locks.add(QzButtonCancel, QRect(249, 434, 120, 33), R | B);
     Label4 = makeLabel(this, "Label4", QStringLiteral("To"));
     m_locks.add(Label4, QRect(91, 88, 67, 21), L | T);

@@ -120,11 +120,11 @@ void WindowEmailTemplates::CreateControls() {
     TextFieldEmailTemplateName =
         makeField(this, "TextFieldEmailTemplateName", QStringLiteral("eg \"Updated Album Email\""));
     m_locks.add(TextFieldEmailTemplateName, QRect(482, 92, 328, 22), T | L);
-    QzButtonSaveET =
-        ControlMaker::pictureButton(this, "QzButtonSaveET", QStringLiteral("greyupdate"), buttonBackground);
+    QzButtonSaveET = ControlMaker::pictureButton(this, "QzButtonSaveET", QStringLiteral("greyupdate"),
+                                                 ControlMaker::buttonBackground);
     m_locks.add(QzButtonSaveET, QRect(690, 467, 120, 33), B | R);
-    QzButtonCancel =
-        ControlMaker::pictureButton(this, "QzButtonCancel", QStringLiteral("greycancel"), buttonBackground);
+    QzButtonCancel = ControlMaker::pictureButton(this, "QzButtonCancel", QStringLiteral("greycancel"),
+                                                 ControlMaker::buttonBackground);
     m_locks.add(QzButtonCancel, QRect(549, 467, 120, 33), B | R);
     Label4 = makeLabel(this, "Label4", QStringLiteral("Template Name"));
     m_locks.add(Label4, QRect(378, 89, 114, 21), T | L);
