@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "updatearchive.h"
+
 class ThreadDownloadUpdate;
 class WindowMainBase;
 class WindowUpdate;
@@ -86,8 +88,9 @@ bool UnzipInstaller(const QString& archive, const QString& destination);
 /// launcher names it with its SHA-256.
 QString createOSXUpdateScript(const QString& archive);
 /// The text that runs as root for an installation into a folder the user cannot write, given
-/// the archive, its SHA-256 and the bundle as $1, $2 and $3.
-QString elevatedInstallText();
+/// the archive, its SHA-256 and the bundle as $1, $2 and $3. It copies no archive larger than
+/// archiveLimit bytes (tests lower it).
+QString elevatedInstallText(qint64 archiveLimit = updatearchive::maxArchiveBytes);
 /// The quit-time offer, for the main window's close event: offers a downloaded free update and
 /// installs it on Yes. Always false: the window closes either way. Never starts a download, and
 /// stops one that is under way.

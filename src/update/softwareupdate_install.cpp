@@ -1,5 +1,7 @@
 // Installing a downloaded update: unpacking, the replace-and-relaunch scripts, and the start of
 // the detached script before the program quits.
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QTemporaryFile>
 
 #include "app.h"
 #include "softwareupdate.h"
@@ -24,7 +27,8 @@ constexpr const char* updateScriptName = "updateScript.sh";
 // The archive's copy that the administrator's step installs from.
 constexpr const char* stagedArchiveName = "update.zip";
 constexpr const char* launcherName = "launcher.sh";
-constexpr const char* testerName = ".tester";
+// The writability probe's own file, made anew under a name of its own.
+constexpr const char* probeTemplate = ".velbo-probe-XXXXXX";
 // Beside the bundle while the new one moves in, so that a failed move can put it back.
 constexpr const char* asideSuffix = ".velbo-old";
 constexpr QFileDevice::Permissions scriptPermissions =
@@ -36,6 +40,10 @@ constexpr const char* installFailedMessage = "The update could not be installed.
 constexpr const char* notBundleMessage =
     "This copy of Velbo Desktop was not installed as a Velbo bundle, so it cannot update itself. "
     "Please install the new version from a bundle made from it.";
+constexpr const char* unsafeFolderMessage =
+    "The update cannot be installed: you cannot write to %1, and an account other than the "
+    "administrator's can change it or a folder above it. Please move Velbo Desktop to a folder of "
+    "your own, or to one that only the administrator can change, and try again.";
 
 void showMessage(const QString& text) {
     App::get().MsgBoxVelbo(text, false, true);
@@ -55,19 +63,54 @@ QString unpackedBundle() {
         .filePath(QLatin1String(SoftwareUpdate::archiveBundleName));
 }
 
+/// A real folder (no link) with the marker and the executable as plain files.
 bool isBundle(const QString& folder) {
-    return QFileInfo(QDir(folder).filePath(QLatin1String(SoftwareUpdate::bundleMarkerName))).isFile() &&
-           QFileInfo(QDir(folder).filePath(QLatin1String(SoftwareUpdate::bundleExecutable))).isFile();
+    using updatearchive::kindOf;
+    const QDir bundle(folder);
+    return kindOf(folder) == S_IFDIR &&
+           kindOf(bundle.filePath(QLatin1String(SoftwareUpdate::bundleMarkerName))) == S_IFREG &&
+           kindOf(bundle.filePath(QLatin1String(SoftwareUpdate::bundleExecutable))) == S_IFREG;
 }
 
-/// Whether a file can be made in the folder; the test file goes again at once.
+/// Whether a file can be made in the folder. The probe is a new file, made exclusively, that goes
+/// again at once: no name that someone else put there is ever opened.
 bool folderIsWritable(const QString& folder) {
-    QFile tester(QDir(folder).filePath(QLatin1String(testerName)));
-    if (!tester.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const bool written = tester.write("testing 123\n") == 12;
-    tester.close();
-    return tester.remove() && written && tester.error() == QFileDevice::NoError;
+    QTemporaryFile probe(QDir(folder).filePath(QLatin1String(probeTemplate)));
+    return probe.open();
+}
+
+/// Whether only root can change the folder or the way to it: every folder from / down to it is a
+/// real folder (no link), belongs to root and cannot be written by group or others, unless it has
+/// the sticky bit (there, nobody else can rename or remove what root has in it).
+bool onlyRootCanChange(const QString& folder) {
+    QStringList steps{QStringLiteral("/")};
+    QString path;
+    for (const QString& name :
+         QDir::cleanPath(QDir(folder).absolutePath()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('/') + name;
+        steps << path;
+    }
+    return std::all_of(steps.begin(), steps.end(), [](const QString& step) {
+        struct stat item {};
+        return ::lstat(QFile::encodeName(step).constData(), &item) == 0 && S_ISDIR(item.st_mode) &&
+               item.st_uid == 0 && ((item.st_mode & S_ISVTX) || !(item.st_mode & (S_IWGRP | S_IWOTH)));
+    });
+}
+
+/// How the bundle can be replaced.
+enum class Route {
+    User,          ///< by the update script, run as the user, who can write the applications folder
+    Administrator, ///< through pkexec: only root can change the applications folder and the way to it
+    Refused,       ///< not at all: whoever else can change the way to the bundle needs no administrator,
+                   ///< and could redirect what root replaces
+};
+
+Route installRoute(const QString& bundle) {
+    const QString applications = QFileInfo(bundle).absolutePath();
+    const auto& forced = SoftwareUpdate::installHooks().folderWritable;
+    if (forced ? forced(applications) : folderIsWritable(applications))
+        return Route::User;
+    return onlyRootCanChange(applications) ? Route::Administrator : Route::Refused;
 }
 
 bool writeScript(const QString& path, const QStringList& lines) {
@@ -104,11 +147,15 @@ QStringList updateScriptLines(const QString& bundle, const QString& unpacked) {
     const QString aside = shellQuote(bundle + QLatin1String(asideSuffix));
     const QString quotedBundle = shellQuote(bundle);
     QStringList lines{QStringLiteral("#!/bin/bash"), waitForProgramLine(), QStringLiteral("sleep 4;")};
-    lines << QStringLiteral("rm -rf ") + aside + QStringLiteral("; mv ") + quotedBundle + QLatin1Char(' ') +
-                 aside + QStringLiteral(" || exit 1;")
+    // Only a bundle is replaced; -T keeps a move from landing inside a folder of the same name.
+    lines << QStringLiteral("[ -d ") + quotedBundle + QStringLiteral(" ] && [ ! -L ") + quotedBundle +
+                 QStringLiteral(" ] && [ -f ") +
+                 shellQuote(QDir(bundle).filePath(QLatin1String(SoftwareUpdate::bundleMarkerName))) +
+                 QStringLiteral(" ] || exit 1; rm -rf ") + aside + QStringLiteral("; mv -T ") + quotedBundle +
+                 QLatin1Char(' ') + aside + QStringLiteral(" || exit 1;")
           << QStringLiteral("sleep 1;")
-          << QStringLiteral("if ! mv ") + shellQuote(unpacked) + QLatin1Char(' ') + quotedBundle +
-                 QStringLiteral("; then mv ") + aside + QLatin1Char(' ') + quotedBundle +
+          << QStringLiteral("if ! mv -T ") + shellQuote(unpacked) + QLatin1Char(' ') + quotedBundle +
+                 QStringLiteral("; then mv -T ") + aside + QLatin1Char(' ') + quotedBundle +
                  QStringLiteral("; exit 1; fi;")
           << QStringLiteral("rm -rf ") + aside + QLatin1Char(';');
     if (SoftwareUpdate::openAfterUpdate)
@@ -184,6 +231,11 @@ bool UnzipInstaller(const QString& archive, const QString& destination) {
         return false;
     QDir staging(stagingFolder(destination));
     staging.removeRecursively();
+    // Looked at before anything is unpacked: an archive that holds a link is never unpacked.
+    if (!updatearchive::holdsBundle(archive)) {
+        qCInfo(lcUpdate) << "the update archive is not a zip of the bundle alone";
+        return false;
+    }
     if (!QDir().mkpath(staging.path()))
         return false;
     const auto unzip = updatearchive::runTool(
@@ -191,7 +243,7 @@ bool UnzipInstaller(const QString& archive, const QString& destination) {
         {QStringLiteral("-o"), QStringLiteral("-q"), archive, QStringLiteral("-d"), staging.path()},
         updatearchive::unzipTimeoutMs);
     const QString unpacked = staging.filePath(QLatin1String(archiveBundleName));
-    if (!unzip.finished || !isBundle(unpacked)) {
+    if (!unzip.finished || !updatearchive::holdsOnlyFilesAndFolders(staging.path()) || !isBundle(unpacked)) {
         qCInfo(lcUpdate) << "the update archive did not unpack into a bundle";
         staging.removeRecursively();
         return false;
@@ -200,27 +252,54 @@ bool UnzipInstaller(const QString& archive, const QString& destination) {
     return executable.setPermissions(executable.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
 }
 
-QString elevatedInstallText() {
+QString elevatedInstallText(qint64 archiveLimit) {
     const QString bundleName = QLatin1String(archiveBundleName);
+    const QString marker = QLatin1String(bundleMarkerName);
+    const QString limit = QString::number(archiveLimit);
     const QStringList steps{
-        QStringLiteral("PATH=/usr/sbin:/usr/bin:/sbin:/bin; umask 022;"),
+        QStringLiteral("PATH=/usr/sbin:/usr/bin:/sbin:/bin; umask 022; set -o pipefail;"),
+        // The target: a bundle, named by a plain absolute path, whose folder and every folder
+        // above it only root can change (in a root's folder with the sticky bit, others cannot
+        // rename root's items). Checked from / down, so that no folder can be swapped once it has
+        // passed. Nothing has changed yet when a check fails.
+        QStringLiteral("t=$3; case $t in /?*) ;; *) exit 1;; esac;"),
+        QStringLiteral("case $t in */|*//*|*/./*|*/../*|*/.|*/..) exit 1;; esac;"),
+        QStringLiteral("[ -d \"$t\" ] && [ ! -L \"$t\" ] && [ -f \"$t/") + marker +
+            QStringLiteral("\" ] && [ ! -L \"$t/") + marker + QStringLiteral("\" ] || exit 1;"),
+        QStringLiteral("only_root() { [ -d \"$1\" ] && [ ! -L \"$1\" ] && "
+                       "[ \"$(stat -c %u -- \"$1\")\" = 0 ] && m=$((8#$(stat -c %a -- \"$1\"))) && "
+                       "{ [ $((m & 8#1000)) -ne 0 ] || [ $((m & 8#22)) -eq 0 ]; }; };"),
+        QStringLiteral("p=${t%/*}; d=; r=${p#/}; only_root / || exit 1;"),
+        QStringLiteral("while [ -n \"$r\" ]; do d=$d/${r%%/*}; case $r in */*) r=${r#*/};; *) r=;; esac; "
+                       "only_root \"$d\" || exit 1; done;"),
+        // The archive: a plain file, not a link, of bounded size; nofollow and nonblock keep a
+        // link or a pipe put there after the check from being read.
+        QStringLiteral("[ -f \"$1\" ] && [ ! -L \"$1\" ] || exit 1;"),
         // A folder of root's beside the bundle: the user can change nothing in it, and the new
         // bundle moves from it into place without a copy.
-        QStringLiteral("work=$(mktemp -d \"$(dirname -- \"$3\")/.velbo-update.XXXXXX\") || exit 1;"),
+        QStringLiteral("work=$(mktemp -d \"$p/.velbo-update.XXXXXX\") || exit 1;"),
         QStringLiteral("trap 'rm -rf -- \"$work\"' EXIT;"),
-        QStringLiteral("[ -f \"$1\" ] && cat -- \"$1\" >\"$work/update.zip\" || exit 1;"),
+        QStringLiteral("dd if=\"$1\" iflag=nofollow,nonblock bs=1M status=none | head -c ") +
+            QString::number(archiveLimit + 1) + QStringLiteral(" >\"$work/update.zip\" || exit 1;"),
+        QStringLiteral("[ \"$(stat -c %s -- \"$work/update.zip\")\" -le ") + limit +
+            QStringLiteral(" ] || exit 1;"),
         QStringLiteral("[ \"$(sha256sum <\"$work/update.zip\")\" = \"$2  -\" ] || exit 1;"),
-        QStringLiteral("unzip -q \"$work/update.zip\" -d \"$work/unpacked\" || exit 1;"),
+        // Nothing but files and folders, looked at before unpacking and again after it.
+        QStringLiteral("kinds=$(unzip -Z -s \"$work/update.zip\" '*') || exit 1;"),
+        QStringLiteral("printf '%s\\n' \"$kinds\" | grep -q '^[^-d]' && exit 1;"),
+        QStringLiteral("unzip -o -q \"$work/update.zip\" -d \"$work/unpacked\" </dev/null || exit 1;"),
         QStringLiteral("new=\"$work/unpacked/") + bundleName + QStringLiteral("\";"),
-        QStringLiteral("[ -f \"$new/") + QLatin1String(bundleMarkerName) +
-            QStringLiteral("\" ] && [ -f \"$new/") + QLatin1String(bundleExecutable) +
-            QStringLiteral("\" ] || exit 1;"),
+        QStringLiteral("[ -d \"$new\" ] && [ ! -L \"$new\" ] || exit 1;"),
+        QStringLiteral("[ -z \"$(find \"$work/unpacked\" ! -type f ! -type d -print -quit)\" ] || exit 1;"),
+        QStringLiteral("[ -f \"$new/") + marker + QStringLiteral("\" ] && [ -f \"$new/") +
+            QLatin1String(bundleExecutable) + QStringLiteral("\" ] || exit 1;"),
         // The bundle is root's and only root may change it: other accounts run it.
         QStringLiteral("chown -R 0:0 \"$new\" && chmod -R u+rwX,go+rX,go-w \"$new\" || exit 1;"),
-        QStringLiteral("aside=\"$3") + QLatin1String(asideSuffix) + QStringLiteral("\";"),
-        QStringLiteral("rm -rf -- \"$aside\"; mv -- \"$3\" \"$aside\" || exit 1;"),
-        QStringLiteral("if ! mv -- \"$new\" \"$3\"; then mv -- \"$aside\" \"$3\"; exit 1; fi;"),
-        QStringLiteral("rm -rf -- \"$aside\";"),
+        // The old bundle goes into root's folder and goes with it; when the new one cannot move in,
+        // the old one comes back, or stays there when even that fails.
+        QStringLiteral("mv -T -- \"$t\" \"$work/old\" || exit 1;"),
+        QStringLiteral("if ! mv -T -- \"$new\" \"$t\"; then mv -T -- \"$work/old\" \"$t\" || trap - EXIT; "
+                       "exit 1; fi;"),
     };
     return steps.join(QLatin1Char(' '));
 }
@@ -230,13 +309,13 @@ QString createOSXUpdateScript(const QString& archive) {
     const QString unpacked = unpackedBundle();
     if (!bundle || !isBundle(unpacked))
         return {};
+    const Route route = installRoute(*bundle);
+    if (route == Route::Refused)
+        return {};
     const QDir product(productFolder());
     const QString updateScript = product.filePath(QLatin1String(updateScriptName));
     const QString launcher = product.filePath(QLatin1String(launcherName));
-    const QString applications = QFileInfo(*bundle).absolutePath();
-    const auto& forced = installHooks().folderWritable;
-    const bool writable = forced ? forced(applications) : folderIsWritable(applications);
-    if (writable)
+    if (route == Route::User)
         return writeScript(updateScript, updateScriptLines(*bundle, unpacked)) ? updateScript : QString();
     // Nothing of the user's runs as root: no update script is left to look as if it did.
     QFile::remove(updateScript);
@@ -253,8 +332,13 @@ QString createOSXUpdateScript(const QString& archive) {
 void LaunchInstaller() {
     if (installerVersion.isEmpty())
         return;
-    if (!installedBundle()) {
+    const std::optional<QString> bundle = installedBundle();
+    if (!bundle) {
         showMessage(QLatin1String(notBundleMessage));
+        return;
+    }
+    if (installRoute(*bundle) == Route::Refused) {
+        showMessage(QString::fromLatin1(unsafeFolderMessage).arg(QFileInfo(*bundle).absolutePath()));
         return;
     }
     const QString archive = archiveOf(installerVersion);

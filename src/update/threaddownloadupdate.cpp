@@ -113,8 +113,12 @@ void ThreadDownloadUpdate::download() {
         client.setUrl(Config::secureServiceUrl() + QLatin1String(archivePath));
         client.setConnectTimeoutSeconds(connectTimeoutSeconds);
         client.setLowSpeedLimit(lowSpeedBytes, lowSpeedSeconds);
-        client.setSink([&file, this](QByteArrayView block) {
-            return !m_abort && file.write(block.data(), block.size()) == block.size();
+        qint64 received = 0;
+        // An archive over the limit is refused as it comes, before it fills the disk.
+        client.setSink([&file, &received, this](QByteArrayView block) {
+            received += block.size();
+            return !m_abort && received <= archiveLimitBytes &&
+                   file.write(block.data(), block.size()) == block.size();
         });
         const bool transferred = client.perform() && client.httpStatus() == 200;
         file.close();

@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include "coopthread.h"
+#include "updatearchive.h"
 
 /// The background download of the update archive: a cooperative thread that fetches the archive
 /// of the online version into the product folder under a temporary name, verifies it (a zip that
@@ -25,6 +26,8 @@ public:
     int connectTimeoutSeconds = 20;
     int lowSpeedBytes = 1;
     int lowSpeedSeconds = 30;
+    /// The largest archive taken (tests lower it); a larger one is refused.
+    qint64 archiveLimitBytes = updatearchive::maxArchiveBytes;
 
 private:
     /// The thread's body.

@@ -1,15 +1,24 @@
 // Running unzip on the update archive.
 #include "updatearchive.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include <QDeadlineTimer>
+#include <QDirIterator>
+#include <QFile>
 #include <QProcess>
 
 #include "coopthread.h"
 #include "softwareupdate.h"
 
 namespace updatearchive {
+
+mode_t kindOf(const QString& path) {
+    struct stat item {};
+    return ::lstat(QFile::encodeName(path).constData(), &item) == 0 ? item.st_mode & S_IFMT : 0;
+}
 
 ToolRun runTool(const QString& program, const QStringList& arguments, int timeoutMs) {
     QProcess process;
@@ -51,8 +60,33 @@ bool holdsBundle(const QString& archivePath) {
     const QString bundle = QLatin1String(SoftwareUpdate::archiveBundleName) + QLatin1Char('/');
     const QStringList entries =
         QString::fromUtf8(listing.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return entries.contains(bundle + QLatin1String(SoftwareUpdate::bundleMarkerName)) &&
-           entries.contains(bundle + QLatin1String(SoftwareUpdate::bundleExecutable));
+    if (!entries.contains(bundle + QLatin1String(SoftwareUpdate::bundleMarkerName)) ||
+        !entries.contains(bundle + QLatin1String(SoftwareUpdate::bundleExecutable)))
+        return false;
+    // Each entry's line starts with its kind, as ls -l writes it: "-" a file, "d" a folder, "l" a
+    // link and so on. A name's line breaks are written as ^J, so every line is one entry's.
+    const ToolRun kinds = runTool(
+        QStringLiteral("unzip"),
+        {QStringLiteral("-Z"), QStringLiteral("-s"), archivePath, QStringLiteral("*")}, unzipTimeoutMs);
+    if (!kinds.finished)
+        return false;
+    const QList<QByteArray> lines = kinds.output.split('\n');
+    return std::all_of(lines.begin(), lines.end(), [](const QByteArray& line) {
+        return line.isEmpty() || line.startsWith('-') || line.startsWith('d');
+    });
+}
+
+bool holdsOnlyFilesAndFolders(const QString& folder) {
+    if (kindOf(folder) != S_IFDIR)
+        return false;
+    QDirIterator items(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+    while (items.hasNext()) {
+        const mode_t kind = kindOf(items.next());
+        if (kind != S_IFREG && kind != S_IFDIR)
+            return false;
+    }
+    return true;
 }
 
 } // namespace updatearchive

@@ -61,6 +61,16 @@ TEST_F(DownloadTest, AnArchiveThatIsNotWholeOrNotTheBundleIsRefused) {
          [this] {
              publishArchive(updatetest::zipOf({{"Other/readme.txt", "hello"}}));
          }},
+        {"a bundle whose program is a link",
+         [this] { publishArchive(updatetest::archiveWithLinkedProgram(QStringLiteral("/bin/sh"))); }},
+        {"a bundle folder that is a link",
+         [this] {
+             publishArchive(
+                 updatetest::archiveWithLinkedBundle(QFileInfo(SoftwareUpdate::installHooks().executablePath)
+                                                         .absoluteDir()
+                                                         .absoluteFilePath(QStringLiteral("../.."))));
+         }},
+        {"an archive over the size limit", [this] { thread->archiveLimitBytes = archive.size() - 1; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,7 +80,12 @@ TEST_F(DownloadTest, AnArchiveThatIsNotWholeOrNotTheBundleIsRefused) {
         EXPECT_FALSE(SoftwareUpdate::InstallerDownloaded());
         service.clearFaults();
         publishArchive(archive);
+        thread->archiveLimitBytes = updatearchive::maxArchiveBytes;
     }
+    // An archive of just the limit is taken.
+    thread->archiveLimitBytes = archive.size();
+    download();
+    EXPECT_EQ(SoftwareUpdate::downloadStatus, QStringLiteral("finished"));
 }
 
 TEST_F(DownloadTest, AFailureRemovesOnlyTheFileBeingWritten) {

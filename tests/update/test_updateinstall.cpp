@@ -1,9 +1,9 @@
 // Installing a downloaded update: unpacking, the scripts and what they do to a bundle, the offer
 // at quit, and failures.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
-#include <QDirIterator>
 #include <QFileInfo>
 
 #include "updatefixture.h"
@@ -87,46 +87,11 @@ protected:
         return process.exitCode();
     }
 
-    static QString versionOf(const QString& bundle) {
-        QProcess program;
-        program.start(QDir(bundle).filePath(QStringLiteral("usr/bin/velbo")), {QStringLiteral("--version")});
-        program.waitForFinished(testsupport::hangMs);
-        return QString::fromUtf8(program.readAllStandardOutput()).trimmed();
-    }
-
     static QString relaunchedFile() {
         return QDir(testsupport::configHome()).filePath(QStringLiteral("relaunched.txt"));
     }
 
-    /// A folder whose pkexec grants every request, as an administrator who says yes would; run
-    /// without root rights, it runs the command as root of a user namespace of its own.
-    QString fakePkexec() {
-        const QString path = fakeBin.filePath(QStringLiteral("pkexec"));
-        updatetest::writeFile(path, "#!/bin/bash\n"
-                                    "if [ \"$(id -u)\" = 0 ]; then exec \"$@\"; fi\n"
-                                    "exec unshare -r \"$@\"\n");
-        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        return fakeBin.path();
-    }
-
-    /// Every item of the bundle belongs to root (where the test can tell) and none may be changed
-    /// by group or others.
-    static void expectOnlyRootMayChange(const QString& bundle) {
-        QDirIterator items(bundle, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                           QDirIterator::Subdirectories);
-        QStringList all{bundle};
-        while (items.hasNext())
-            all << items.next();
-        for (const QString& path : all) {
-            const QFileInfo item(path);
-            if (geteuid() == 0) {
-                EXPECT_EQ(item.ownerId(), 0u) << path.toStdString();
-            }
-            EXPECT_FALSE(item.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther))
-                << path.toStdString();
-            EXPECT_TRUE(item.permissions() & QFileDevice::ReadOther) << path.toStdString();
-        }
-    }
+    QString fakePkexec() { return updatetest::writeFakePkexec(fakeBin.path()); }
 
     SoftwareUpdate::InstallHooks& installHooks = SoftwareUpdate::installHooks();
     const SoftwareUpdate::InstallHooks savedHooks = SoftwareUpdate::installHooks();
@@ -168,10 +133,10 @@ TEST_F(InstallTest, LaunchWritesTheScriptStartsItDetachedAndQuits) {
     EXPECT_EQ(lines[0], QStringLiteral("#!/bin/bash"));
     EXPECT_TRUE(lines[1].contains(QStringLiteral("kill -0 \"$1\"")));
     EXPECT_EQ(lines[2], QStringLiteral("sleep 4;"));
-    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("rm -rf ")));
-    EXPECT_TRUE(lines[3].contains(QStringLiteral("mv ") + quoted));
+    EXPECT_TRUE(lines[3].contains(QStringLiteral("rm -rf ")));
+    EXPECT_TRUE(lines[3].contains(QStringLiteral("mv -T ") + quoted));
     EXPECT_EQ(lines[4], QStringLiteral("sleep 1;"));
-    EXPECT_TRUE(lines[5].contains(QStringLiteral("mv ") +
+    EXPECT_TRUE(lines[5].contains(QStringLiteral("mv -T ") +
                                   SoftwareUpdate::shellQuote(product("update-staging/Velbo")) +
                                   QLatin1Char(' ') + quoted));
     EXPECT_EQ(lines[7], QStringLiteral("nohup ") +
@@ -181,7 +146,7 @@ TEST_F(InstallTest, LaunchWritesTheScriptStartsItDetachedAndQuits) {
     // What the script does once the program has ended.
     QFile::remove(relaunchedFile());
     EXPECT_EQ(runScript(script), 0);
-    EXPECT_EQ(versionOf(bundle), QStringLiteral("Velbo Desktop 1.1.4"));
+    EXPECT_EQ(updatetest::versionOf(bundle), QStringLiteral("Velbo Desktop 1.1.4"));
     ASSERT_TRUE(testsupport::waitUntil([] { return QFileInfo::exists(relaunchedFile()); }));
     EXPECT_FALSE(QFileInfo::exists(bundle + QStringLiteral(".velbo-old")));
 }
@@ -193,7 +158,7 @@ TEST_F(InstallTest, ABundleWhosePathHoldsBlanksAndQuotesIsReplaced) {
     SoftwareUpdate::LaunchInstaller();
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(runScript(started[0].arguments[0]), 0);
-    EXPECT_EQ(versionOf(bundle), QStringLiteral("Velbo Desktop 1.1.4"));
+    EXPECT_EQ(updatetest::versionOf(bundle), QStringLiteral("Velbo Desktop 1.1.4"));
     EXPECT_TRUE(QFileInfo(QDir(bundle).filePath(QLatin1String(SoftwareUpdate::bundleMarkerName))).isFile());
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("Velbo 'Desktop' $copy")});
@@ -207,11 +172,13 @@ TEST_F(InstallTest, TheOldBundleIsPutBackWhenTheNewOneCannotMoveIn) {
     // Something took the unpacked bundle away before the script ran.
     ASSERT_TRUE(QDir(product("update-staging/Velbo")).removeRecursively());
     EXPECT_NE(runScript(started[0].arguments[0]), 0);
-    EXPECT_EQ(versionOf(bundle), QStringLiteral("Velbo Desktop 1.1.3"));
+    EXPECT_EQ(updatetest::versionOf(bundle), QStringLiteral("Velbo Desktop 1.1.3"));
     EXPECT_FALSE(QFileInfo::exists(bundle + QStringLiteral(".velbo-old")));
 }
 
 TEST_F(InstallTest, AnApplicationsFolderThatNeedsAnAdministratorGoesThroughPkexec) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << updatetest::needsRoot;
     const QString folder = apps.filePath(QStringLiteral("system apps"));
     const QString bundle = installBundle(folder);
     installHooks.folderWritable = [](const QString&) { return false; };
@@ -248,15 +215,17 @@ TEST_F(InstallTest, AnApplicationsFolderThatNeedsAnAdministratorGoesThroughPkexe
 
     QFile::remove(relaunchedFile());
     EXPECT_EQ(runScript(launcher, {fakePkexec()}), 0);
-    EXPECT_EQ(versionOf(bundle), QStringLiteral("Velbo Desktop 1.1.4"));
+    EXPECT_EQ(updatetest::versionOf(bundle), QStringLiteral("Velbo Desktop 1.1.4"));
     ASSERT_TRUE(testsupport::waitUntil([] { return QFileInfo::exists(relaunchedFile()); }));
     // Root's bundle now, which only root may change; root's working folder is gone.
-    expectOnlyRootMayChange(bundle);
+    updatetest::expectOnlyRootMayChange(bundle);
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("Velbo")});
 }
 
 TEST_F(InstallTest, WhatTheUserChangesAfterThePromptNeverRunsAsRoot) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << updatetest::needsRoot;
     installHooks.folderWritable = [](const QString&) { return false; };
     publish(1, 1, 4);
     const QByteArray newer = updatetest::stubArchive(QStringLiteral("1.1.4"));
@@ -292,7 +261,7 @@ TEST_F(InstallTest, WhatTheUserChangesAfterThePromptNeverRunsAsRoot) {
         ASSERT_EQ(started.size(), 1u);
         c.tamper();
         EXPECT_EQ(runScript(started[0].arguments[0], {fakePkexec()}), c.exitCode);
-        EXPECT_EQ(versionOf(bundle), QLatin1String(c.version));
+        EXPECT_EQ(updatetest::versionOf(bundle), QLatin1String(c.version));
         EXPECT_EQ(QDir(QFileInfo(bundle).absolutePath())
                       .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                   QStringList{QStringLiteral("Velbo")});
@@ -314,11 +283,11 @@ TEST_F(InstallTest, AnArchiveNamedInAnyLetterCaseIsInstalledAndRemoved) {
                     .entryList({QStringLiteral("*.ZIP")}, QDir::Files | QDir::CaseSensitive)
                     .isEmpty());
     EXPECT_EQ(runScript(started[0].arguments[0]), 0);
-    EXPECT_EQ(versionOf(bundle), QStringLiteral("Velbo Desktop 1.1.4"));
+    EXPECT_EQ(updatetest::versionOf(bundle), QStringLiteral("Velbo Desktop 1.1.4"));
 }
 
 TEST_F(InstallTest, AFailedInstallationSaysSoAndKeepsTheArchive) {
-    installBundle(apps.path());
+    const QString bundle = installBundle(apps.path());
     struct Case {
         const char* name;
         std::function<void()> arrange;
@@ -327,6 +296,15 @@ TEST_F(InstallTest, AFailedInstallationSaysSoAndKeepsTheArchive) {
         {"an archive that does not unpack",
          [this] { updatetest::writeFile(product("VBOupdate_114.zip"), "not a zip at all"); }},
         {"a script that cannot be started", [this] { startSucceeds = false; }},
+        {"an archive whose program is a link",
+         [this] {
+             updatetest::writeFile(product("VBOupdate_114.zip"),
+                                   updatetest::archiveWithLinkedProgram(QStringLiteral("/bin/sh")));
+         }},
+        {"an archive whose bundle is a link",
+         [this, &bundle] {
+             updatetest::writeFile(product("VBOupdate_114.zip"), updatetest::archiveWithLinkedBundle(bundle));
+         }},
     };
     publish(1, 1, 4);
     for (const Case& c : cases) {
@@ -343,6 +321,132 @@ TEST_F(InstallTest, AFailedInstallationSaysSoAndKeepsTheArchive) {
         EXPECT_EQ(quits, 0);
         EXPECT_FALSE(SoftwareUpdate::dontLaunchUpdater);
         startSucceeds = true;
+    }
+    // Nothing of the archives with links was unpacked.
+    EXPECT_FALSE(QFileInfo::exists(product("update-staging/Velbo")));
+}
+
+TEST_F(InstallTest, ABundleFolderAnotherAccountCanChangeGetsNoAdministratorAndNothingChanges) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& folder)> arrange;
+    };
+    // Run without root, the folders are the user's own, which is as bad for the administrator.
+    const Case cases[] = {
+        {"a folder above it owned by another account",
+         [](const QString& folder) {
+             if (geteuid() == 0) {
+                 ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), updatetest::otherAccount,
+                                   updatetest::otherAccount),
+                           0);
+             }
+         }},
+        {"its folder writable by its group",
+         [](const QString& folder) {
+             ASSERT_EQ(::chmod(QFile::encodeName(folder + QStringLiteral("/apps")).constData(), 0775), 0);
+         }},
+    };
+    installHooks.folderWritable = [](const QString&) { return false; };
+    publish(1, 1, 4);
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = apps.filePath(QString::number(i++));
+        const QString bundle = installBundle(QDir(folder).filePath(QStringLiteral("apps")));
+        c.arrange(folder);
+        updatetest::writeFile(product("VBOupdate_114.zip"), updatetest::stubArchive(QStringLiteral("1.1.4")));
+        messages.clear();
+        ASSERT_TRUE(SoftwareUpdate::UpdateIsAvailable());
+        SoftwareUpdate::LaunchInstaller();
+        EXPECT_EQ(
+            messages,
+            QStringList{QStringLiteral("The update cannot be installed: you cannot write to %1, and an "
+                                       "account other than the administrator's can change it or a folder "
+                                       "above it. Please move Velbo Desktop to a folder of your own, or to "
+                                       "one that only the administrator can change, and try again.")
+                            .arg(QFileInfo(bundle).absolutePath())});
+        EXPECT_TRUE(started.empty());
+        EXPECT_EQ(quits, 0);
+        EXPECT_FALSE(SoftwareUpdate::dontLaunchUpdater);
+        EXPECT_EQ(updatetest::productFiles(QStringLiteral("VBOupdate")),
+                  QStringList{QStringLiteral("VBOupdate_114.zip")});
+        EXPECT_FALSE(QFileInfo::exists(product("update-staging")));
+        EXPECT_FALSE(QFileInfo::exists(product("launcher.sh")));
+        EXPECT_EQ(updatetest::versionOf(bundle), QStringLiteral("Velbo Desktop 1.1.3"));
+    }
+}
+
+TEST_F(InstallTest, TheWritabilityProbeNeverOpensANamePlantedInTheFolder) {
+    const QString bundle = installBundle(apps.path());
+    // Another account's link, under the name a probe might take, to the photographer's own file.
+    const QString notes = fakeBin.filePath(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(updatetest::writeFile(notes, "the photographer's notes\n"));
+    ASSERT_TRUE(QFile::link(notes, apps.filePath(QStringLiteral(".tester"))));
+    downloadUpdate();
+    SoftwareUpdate::LaunchInstaller();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].arguments.front(), product("updateScript.sh"));
+    QFile kept(notes);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the photographer's notes\n"));
+    // The probe's own file went again.
+    EXPECT_EQ(
+        QDir(apps.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+        (QStringList{QStringLiteral(".tester"), QStringLiteral("Velbo")}));
+    Q_UNUSED(bundle);
+}
+
+TEST_F(InstallTest, OnlyARealFolderWithTheMarkerIsTakenForTheBundle) {
+    const QString bundle = installBundle(apps.path());
+    const QString linked = apps.filePath(QStringLiteral("Linked"));
+    ASSERT_TRUE(QFile::link(bundle, linked));
+    installHooks.executablePath = QDir(linked).filePath(QLatin1String(SoftwareUpdate::bundleExecutable));
+    EXPECT_FALSE(SoftwareUpdate::installedBundle());
+
+    installHooks.executablePath = QDir(bundle).filePath(QLatin1String(SoftwareUpdate::bundleExecutable));
+    ASSERT_EQ(SoftwareUpdate::installedBundle().value_or(QString()), bundle);
+    const QString marker = QDir(bundle).filePath(QLatin1String(SoftwareUpdate::bundleMarkerName));
+    ASSERT_TRUE(QFile::remove(marker));
+    ASSERT_TRUE(QFile::link(QDir(bundle).filePath(QLatin1String(SoftwareUpdate::bundleExecutable)), marker));
+    EXPECT_FALSE(SoftwareUpdate::installedBundle());
+}
+
+TEST(UnpackedBundle, HoldsOnlyPlainFilesAndFolders) {
+    struct Case {
+        const char* name;
+        std::function<bool(const QDir& folder)> arrange;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"files and folders", [](const QDir&) { return true; }, true},
+        {"a link to a file",
+         [](const QDir& folder) {
+             return QFile::link(QStringLiteral("/bin/sh"), folder.filePath(QStringLiteral("usr/sh")));
+         },
+         false},
+        {"a link to a folder",
+         [](const QDir& folder) {
+             return QFile::link(QStringLiteral("/tmp"), folder.filePath(QStringLiteral("usr/bin/tmp")));
+         },
+         false},
+        {"a pipe",
+         [](const QDir& folder) {
+             return ::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("usr/pipe"))).constData(),
+                             0644) == 0;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir work;
+        const QDir folder(work.filePath(QStringLiteral("Velbo")));
+        ASSERT_TRUE(updatetest::writeFile(folder.filePath(QStringLiteral("usr/bin/velbo")), "#!/bin/sh\n"));
+        ASSERT_TRUE(c.arrange(folder));
+        EXPECT_EQ(updatearchive::holdsOnlyFilesAndFolders(folder.path()), c.plain);
+        // A link to a plain folder is no plain folder.
+        const QString linked = work.filePath(QStringLiteral("Linked"));
+        ASSERT_TRUE(QFile::link(folder.path(), linked));
+        EXPECT_FALSE(updatearchive::holdsOnlyFilesAndFolders(linked));
     }
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -53,31 +55,57 @@ inline QByteArray stubProgram(const QString& version) {
         .toUtf8();
 }
 
-/// The update archive of a tiny bundle whose program is the stand-in of that version; with
-/// writableByAll, every file in it is writable by group and others, as a careless archive might be.
-inline QByteArray stubArchive(const QString& version, bool writableByAll = false) {
+/// The update archive of a tiny bundle whose program is the stand-in of that version, after change
+/// has been made to the bundle's folder (out/Velbo); links in it stay links in the archive.
+inline QByteArray changedArchive(const QString& version, const std::function<bool(const QString&)>& change) {
     QTemporaryDir work;
     const QString program = work.filePath(QStringLiteral("velbo"));
-    QFile file(program);
-    if (!file.open(QIODevice::WriteOnly) || file.write(stubProgram(version)) < 0)
+    if (!writeFile(program, stubProgram(version)))
         return {};
-    file.close();
     const QString out = work.filePath(QStringLiteral("out"));
-    if (!makeBundle(program, out, !writableByAll))
+    if (!makeBundle(program, out, false) || !change(QDir(out).filePath(QStringLiteral("Velbo"))))
         return {};
+    QProcess zip;
+    zip.setWorkingDirectory(out);
+    zip.start(QStringLiteral("zip"),
+              {QStringLiteral("-qry"), QStringLiteral("Velbo.zip"), QStringLiteral("Velbo")});
+    if (!zip.waitForFinished(testsupport::hangMs) || zip.exitCode() != 0)
+        return {};
+    QFile archive(QDir(out).filePath(QStringLiteral("Velbo.zip")));
+    return archive.open(QIODevice::ReadOnly) ? archive.readAll() : QByteArray();
+}
+
+/// The update archive of a tiny bundle whose program is the stand-in of that version, made by the
+/// repo's script; with writableByAll, every file in it is writable by group and others, as a
+/// careless archive might be.
+inline QByteArray stubArchive(const QString& version, bool writableByAll = false) {
     if (writableByAll) {
-        if (QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("a+w"),
-                                                        QDir(out).filePath(QStringLiteral("Velbo"))}) != 0)
-            return {};
-        QProcess zip;
-        zip.setWorkingDirectory(out);
-        zip.start(QStringLiteral("zip"),
-                  {QStringLiteral("-qry"), QStringLiteral("Velbo.zip"), QStringLiteral("Velbo")});
-        if (!zip.waitForFinished(testsupport::hangMs) || zip.exitCode() != 0)
-            return {};
+        return changedArchive(version, [](const QString& bundle) {
+            return QProcess::execute(QStringLiteral("chmod"),
+                                     {QStringLiteral("-R"), QStringLiteral("a+w"), bundle}) == 0;
+        });
     }
+    QTemporaryDir work;
+    const QString program = work.filePath(QStringLiteral("velbo"));
+    const QString out = work.filePath(QStringLiteral("out"));
+    if (!writeFile(program, stubProgram(version)) || !makeBundle(program, out, true))
+        return {};
     QFile zip(QDir(out).filePath(QStringLiteral("Velbo.zip")));
     return zip.open(QIODevice::ReadOnly) ? zip.readAll() : QByteArray();
+}
+
+/// Archives whose bundle holds a link: the program is a link to the file at target, or the bundle
+/// folder itself is a link to the folder at target.
+inline QByteArray archiveWithLinkedProgram(const QString& target) {
+    return changedArchive(QStringLiteral("1.1.4"), [&](const QString& bundle) {
+        const QString program = QDir(bundle).filePath(QLatin1String(SoftwareUpdate::bundleExecutable));
+        return QFile::remove(program) && QFile::link(target, program);
+    });
+}
+inline QByteArray archiveWithLinkedBundle(const QString& target) {
+    return changedArchive(QStringLiteral("1.1.4"), [&](const QString& bundle) {
+        return QDir(bundle).removeRecursively() && QFile::link(target, bundle);
+    });
 }
 
 /// A bundle in apps for a program that only pretends to run from it (the test programs run from a
@@ -111,6 +139,44 @@ inline QByteArray zipOf(const std::vector<std::pair<QString, QByteArray>>& files
     QFile out(work.filePath(QStringLiteral("out.zip")));
     return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
 }
+
+/// What `--version` of the bundle's program prints.
+inline QString versionOf(const QString& bundle) {
+    QProcess program;
+    program.start(QDir(bundle).filePath(QStringLiteral("usr/bin/velbo")), {QStringLiteral("--version")});
+    program.waitForFinished(testsupport::hangMs);
+    return QString::fromUtf8(program.readAllStandardOutput()).trimmed();
+}
+
+/// A pkexec in folder that runs its arguments as root, as pkexec does for an administrator who says
+/// yes. Answers the folder.
+inline QString writeFakePkexec(const QString& folder) {
+    const QString path = QDir(folder).filePath(QStringLiteral("pkexec"));
+    updatetest::writeFile(path, "#!/bin/bash\nexec \"$@\"\n");
+    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    return folder;
+}
+
+/// Every item of the bundle belongs to root and none may be changed by group or others.
+inline void expectOnlyRootMayChange(const QString& bundle) {
+    QDirIterator items(bundle, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+    QStringList all{bundle};
+    while (items.hasNext())
+        all << items.next();
+    for (const QString& path : all) {
+        const QFileInfo item(path);
+        EXPECT_FALSE(item.isSymLink()) << path.toStdString();
+        EXPECT_EQ(item.ownerId(), 0u) << path.toStdString();
+        EXPECT_FALSE(item.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther))
+            << path.toStdString();
+        EXPECT_TRUE(item.permissions() & QFileDevice::ReadOther) << path.toStdString();
+    }
+}
+
+inline constexpr const char* needsRoot =
+    "the administrator's step is run for real, which needs root (as CI has): it changes owners";
+inline constexpr uint otherAccount = 65534; // nobody
 
 /// The names in the product folder that begin with the prefix.
 inline QStringList productFiles(const QString& prefix) {
