@@ -122,6 +122,11 @@ TEST_F(ElevatedStepTest, APlainArchiveReplacesARootsBundleWithOneThatOnlyRootMay
         {"in a folder of root's", [] {}},
         // Others may make items in a sticky folder of root's, but not move or remove root's.
         {"in a folder of root's with the sticky bit", [this] { ASSERT_TRUE(setMode(apps, 01777)); }},
+        {"in a folder whose name holds blanks, quotes, $() and a line break",
+         [this] {
+             apps = place->filePath(QStringLiteral("Ann's \"Apps\" $(touch owned) `touch owned`\nhere"));
+             bundle = target = installBundle(apps, QStringLiteral("1.1.3"));
+         }},
         {"an archive whose files anyone may change",
          [this] { updatetest::writeFile(archive, updatetest::stubArchive(QStringLiteral("1.1.4"), true)); }},
     };

@@ -38,6 +38,8 @@ protected:
         const QString program = work.filePath(QStringLiteral("velbo"));
         EXPECT_TRUE(updatetest::writeFile(program, updatetest::stubProgram(QStringLiteral("1.1.3"))));
         EXPECT_TRUE(updatetest::makeBundle(program, apps, false));
+        // An applications folder only its owner may change, whatever the umask.
+        EXPECT_EQ(::chmod(QFile::encodeName(apps).constData(), 0755), 0);
         const QString bundle = QDir(apps).filePath(name);
         if (name != QLatin1String("Velbo")) {
             EXPECT_TRUE(QDir().rename(QDir(apps).filePath(QStringLiteral("Velbo")), bundle));
@@ -98,7 +100,9 @@ protected:
     std::vector<Started> started;
     bool startSucceeds = true;
     int quits = 0;
-    QTemporaryDir apps;
+    // Under /tmp, root's with the sticky bit, whatever $TMPDIR is: the way to an applications folder
+    // that needs an administrator must be root's alone.
+    QTemporaryDir apps{QStringLiteral("/tmp/velbo-apps-XXXXXX")};
     QTemporaryDir fakeBin;
 };
 
