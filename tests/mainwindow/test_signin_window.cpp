@@ -1,5 +1,9 @@
 // Sign-in, first name and sign-out on the main window.
+#include <cerrno>
+#include <cstring>
+
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTextBrowser>
 
 #include "endpoints.h"
@@ -110,6 +114,24 @@ TEST_F(WindowSignIn, SilentServiceGivesThePlainAlertSayingItDidNotAnswerInTime) 
     EXPECT_EQ(
         alerts,
         QStringList{"Error Updating Velbo: Velbo did not answer in time, Please check your Connection"});
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(WindowSignIn, ARefusedConnectionGivesThePlainAlertSayingVelboCouldNotBeReached) {
+    const testsupport::RefusingPort refusing;
+    ASSERT_GT(refusing.port(), 0);
+    const QByteArray serviceUrl = qgetenv("VELBO_SERVICE_URL");
+    qputenv("VELBO_SERVICE_URL", refusing.url().toUtf8());
+    const auto restore = qScopeGuard([&] { qputenv("VELBO_SERVICE_URL", serviceUrl); });
+    Endpoints::setTestTimeout(Endpoints::signIn, 1);
+    window->userEmail = LocalService::sampleEmail;
+    window->userPass = LocalService::samplePassword;
+    EXPECT_FALSE(window->LogIntoVelbo(true));
+    ASSERT_EQ(alerts.size(), 1);
+    const QString said = QStringLiteral("Error Updating Velbo: Velbo could not be reached. ");
+    EXPECT_TRUE(alerts[0].startsWith(said)) << alerts[0].toStdString();
+    EXPECT_TRUE(alerts[0].contains(QString::fromLocal8Bit(std::strerror(ECONNREFUSED))))
+        << "the reason follows: " << alerts[0].toStdString();
     EXPECT_TRUE(messages.isEmpty());
 }
 

@@ -1,4 +1,7 @@
 // Sign-in and first-name requests: the fields on the wire and the replies mapped to results.
+#include <cerrno>
+#include <cstring>
+
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -103,8 +106,24 @@ TEST_F(SignInService, SilenceGivesAnEmptyErrorAfterThePostAndTheWait) {
         requestSignIn(client, LocalService::sampleEmail, LocalService::samplePassword, 1);
     EXPECT_EQ(reply.kind, SignInReply::Kind::Error);
     EXPECT_TRUE(reply.reply.isEmpty());
+    EXPECT_EQ(reply.problem, "Velbo did not answer in time, Please check your Connection");
     EXPECT_GE(secondsSince(clock), 1.9);
     EXPECT_LT(secondsSince(clock), 2.0 + kSlackSeconds) << "the wait is the request's own timeout";
+}
+
+TEST_F(SignInService, ARefusedConnectionSaysVelboCouldNotBeReachedAndWhy) {
+    const testsupport::RefusingPort refusing;
+    ASSERT_GT(refusing.port(), 0);
+    qputenv("VELBO_SERVICE_URL", refusing.url().toUtf8());
+    const SignInReply reply =
+        requestSignIn(client, LocalService::sampleEmail, LocalService::samplePassword, 1);
+    EXPECT_EQ(reply.kind, SignInReply::Kind::Error);
+    EXPECT_TRUE(reply.reply.isEmpty());
+    const QString said = QStringLiteral("Velbo could not be reached. ");
+    EXPECT_TRUE(reply.problem.startsWith(said)) << reply.problem.toStdString();
+    EXPECT_TRUE(reply.problem.contains(QString::fromLocal8Bit(std::strerror(ECONNREFUSED))))
+        << "the reason follows: " << reply.problem.toStdString();
+    EXPECT_FALSE(reply.problem.contains("in time")) << reply.problem.toStdString();
 }
 
 TEST_F(SignInService, ServerErrorPageIsAnError) {
