@@ -1,9 +1,5 @@
 #include "testsupport.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -53,23 +49,5 @@ void whenReady(QObject* context, std::function<bool()> ready, std::function<void
 
 QString configHome() {
     return qEnvironmentVariable("XDG_CONFIG_HOME");
-}
-RefusingPort::RefusingPort() : m_socket(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (m_socket >= 0 && ::bind(m_socket, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
-        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        m_port = ntohs(address.sin_port);
-}
-
-RefusingPort::~RefusingPort() {
-    if (m_socket >= 0)
-        ::close(m_socket);
-}
-
-QString RefusingPort::url() const {
-    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
 }
 } // namespace testsupport

@@ -31,21 +31,4 @@ void waitPastTimers(int milliseconds);
 void whenReady(QObject* context, std::function<bool()> ready, std::function<void()> action);
 /// The folder that tests use as the user's configuration folder.
 QString configHome();
-
-/// A loopback port that refuses every connection while this lives: it is bound, so nobody else
-/// takes it, but nobody listens on it.
-class RefusingPort {
-public:
-    RefusingPort();
-    ~RefusingPort();
-    RefusingPort(const RefusingPort&) = delete;
-    RefusingPort& operator=(const RefusingPort&) = delete;
-    int port() const { return m_port; }
-    /// "http://127.0.0.1:<port>"
-    QString url() const;
-
-private:
-    int m_socket = -1;
-    int m_port = 0;
-};
 } // namespace testsupport

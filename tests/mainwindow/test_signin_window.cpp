@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 #include <QTextBrowser>
 
+#include "../platform/rawlistener.h"
 #include "endpoints.h"
 #include "globals.h"
 #include "imagebrowser.h"
@@ -118,10 +119,8 @@ TEST_F(WindowSignIn, SilentServiceGivesThePlainAlertSayingItDidNotAnswerInTime) 
 }
 
 TEST_F(WindowSignIn, ARefusedConnectionGivesThePlainAlertSayingVelboCouldNotBeReached) {
-    const testsupport::RefusingPort refusing;
-    ASSERT_GT(refusing.port(), 0);
     const QByteArray serviceUrl = qgetenv("VELBO_SERVICE_URL");
-    qputenv("VELBO_SERVICE_URL", refusing.url().toUtf8());
+    qputenv("VELBO_SERVICE_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(testnet::closedPort()));
     const auto restore = qScopeGuard([&] { qputenv("VELBO_SERVICE_URL", serviceUrl); });
     Endpoints::setTestTimeout(Endpoints::signIn, 1);
     window->userEmail = LocalService::sampleEmail;

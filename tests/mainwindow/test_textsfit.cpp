@@ -3,6 +3,9 @@
 #include <climits>
 #include <functional>
 
+#include <QApplication>
+#include <QDir>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QListWidget>
@@ -18,6 +21,8 @@
 #include "app.h"
 #include "cccreatealbum.h"
 #include "controlmaker.h"
+#include "dialogcontrols.h"
+#include "dropcanvas.h"
 #include "qzbutton.h"
 #include "qzcyborgbutton.h"
 #include "qzradiobox.h"
@@ -189,6 +194,11 @@ QString fontProblem() {
                 .arg(face.familyName(), face.styleName(), TextFonts::family,
                      bold ? QStringLiteral("Bold") : QStringLiteral("Regular"));
     }
+    // Controls that no layout sizes, such as the menus, show the same face.
+    const QString desktop = QFontInfo(QApplication::font()).family();
+    if (desktop != TextFonts::family)
+        return QStringLiteral("the controls' own texts are drawn in %1, not in %2")
+            .arg(desktop, TextFonts::family);
     return {};
 }
 
@@ -292,6 +302,12 @@ QStringList overflowingRows(QListWidget* list, const std::function<QRect(const Q
                          .arg(allowed.left());
     }
     return found;
+}
+
+/// A picture of the window as it shows, for people to look at.
+void saveForPeople(QWidget* window, const char* name) {
+    QDir().mkpath(QStringLiteral(VELBO_SCREENS_DIR));
+    EXPECT_TRUE(window->grab().save(QStringLiteral(VELBO_SCREENS_DIR "/") + QLatin1String(name)));
 }
 
 /// Opened as at a first start, which places the New Album pane and the placard, then signed in,
@@ -487,6 +503,10 @@ TEST_F(TextsFit, ListRowsPaintEachLineWithinItsRowAndElideALongFileName) {
         };
         EXPECT_EQ(overflowingRows(list, textColumn, lines).join('\n').toStdString(), "");
         checkLines(lines, {longName, shortName}, {largest, QStringLiteral("800x400px")});
+        // As the pane shows a list with rows: without its drop hint.
+        window->CCCreateAlbum1->CanvasDrop->hide();
+        window->CCCreateAlbum1->LabelDropHere->hide();
+        saveForPeople(window->CCCreateAlbum1, "rows_new_album.png");
     }
     {
         SCOPED_TRACE("replace spreads");
@@ -507,6 +527,9 @@ TEST_F(TextsFit, ListRowsPaintEachLineWithinItsRowAndElideALongFileName) {
             else
                 checkLines(lines, {QStringLiteral("Spread 200")}, {QStringLiteral("65535x65535")});
         }
+        dialog->CanvasDrop1->hide();
+        dialog->LabelDropHere1->hide();
+        saveForPeople(dialog, "rows_replace_spreads.png");
     }
 }
 } // namespace

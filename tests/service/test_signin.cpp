@@ -3,9 +3,11 @@
 #include <cstring>
 
 #include <QElapsedTimer>
+#include <QList>
 
 #include <gtest/gtest.h>
 
+#include "../platform/rawlistener.h"
 #include "signin.h"
 #include "test_albums_fixture.h"
 
@@ -112,9 +114,7 @@ TEST_F(SignInService, SilenceGivesAnEmptyErrorAfterThePostAndTheWait) {
 }
 
 TEST_F(SignInService, ARefusedConnectionSaysVelboCouldNotBeReachedAndWhy) {
-    const testsupport::RefusingPort refusing;
-    ASSERT_GT(refusing.port(), 0);
-    qputenv("VELBO_SERVICE_URL", refusing.url().toUtf8());
+    qputenv("VELBO_SERVICE_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(testnet::closedPort()));
     const SignInReply reply =
         requestSignIn(client, LocalService::sampleEmail, LocalService::samplePassword, 1);
     EXPECT_EQ(reply.kind, SignInReply::Kind::Error);
