@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running Velbo Desktop need: clang 14 with
 # its sanitizer and libFuzzer runtimes (libclang-rt) and llvm-symbolizer (llvm) for the checked build,
-# and Liberation Sans (fonts-liberation2), the face every window draws its texts in.
+# and Liberation Sans (fonts-liberation2), which the build puts into the program for every text.
 # Idempotent: packages already present are skipped, and nothing is asked.
 set -euo pipefail
 

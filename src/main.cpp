@@ -8,6 +8,7 @@
 #include "mainmenubar.h"
 #include "msgboxvelbowindow.h"
 #include "softwareupdate.h"
+#include "textfonts.h"
 #include "windowmain.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     Application application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velbo"));
     QApplication::setApplicationVersion(App::longVersion());
+    TextFonts::registerFonts();
 
     App app;
     // After a crash report the state is not to be trusted: end at once, with the exit code asked for.

@@ -19,12 +19,11 @@ class QzTextField;
 /// their text fonts (which pictures drawn below the controls share, see TextFonts).
 namespace ControlMaker {
 
-/// The layouts' text sizes, in pixels.
-constexpr int smallText = 10;
-constexpr int bodyText = 11;
-constexpr int headingText = 13;
-/// The desktop's own size, where a layout gives none: 13 on the screen the layouts were drawn on.
-constexpr int systemText = 13;
+using TextFonts::bodyText;
+using TextFonts::headingText;
+using TextFonts::smallText;
+using TextFonts::systemText;
+using TextFonts::tinyText;
 
 /// The grey behind the grey picture buttons.
 inline const QColor buttonBackground{0xC0, 0xC0, 0xC0};

@@ -2,9 +2,30 @@
 
 #include <algorithm>
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcCore)
 
 namespace TextFonts {
+
+bool registerFonts() {
+    bool registered = true;
+    for (const char* face : {":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSans-Bold.ttf"}) {
+        if (QFontDatabase::addApplicationFont(QString::fromLatin1(face)) < 0) {
+            qCWarning(lcCore) << "the font" << face << "could not be registered";
+            registered = false;
+        }
+    }
+    // Texts of controls that no layout sizes (menus, list rows) keep the desktop's size but not
+    // its face.
+    QFont font = QApplication::font();
+    font.setFamilies({family});
+    QApplication::setFont(font);
+    return registered;
+}
 
 QFont textFont(int pixels, bool bold) {
     QFont font(family);

@@ -239,8 +239,6 @@ public:
     // Comments and spreads (windowmain_comments.cpp, windowmain_spreads.cpp).
     /// The comments to store in s->comments: the held list while fresh, else fetched again.
     QList<CommentPtr> loadCommentsTake2(const SpreadPtr& s, bool force);
-    /// The older loader of the current spread's comments; it fills the list in place.
-    void loadComments();
     /// Renders the current spread's comments into HTMLViewer1.
     void drawComments();
     QString convertIntToDayStr(int n) const;

@@ -52,24 +52,6 @@ QList<CommentPtr> WindowMain::loadCommentsTake2(const SpreadPtr& s, bool force) 
     });
 }
 
-void WindowMain::loadComments() {
-    const SpreadPtr target = currentSpread;
-    if (!target || !currentAlbum)
-        return;
-    const auto waiting = m_deletion.hold();
-    target->comments.clear();
-    const CommentFetch fetched = requestComments(SocketVelboGetComments, currentAlbum->albumid, target->id,
-                                                 requestTimeout(Endpoints::commentsTimeout));
-    if (!fetched) {
-        App::get().MsgBoxVelbo(QStringLiteral("Error loading comments."), false, true);
-    } else {
-        target->comments.append(*fetched);
-    }
-    // An empty thread rather than the one of the spread shown before.
-    if (target == currentSpread)
-        drawComments();
-}
-
 void WindowMain::drawComments() {
     const QDateTime now = QDateTime::currentDateTime();
     if (!currentSpread) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -18,12 +19,16 @@ namespace {
 const QString outOfMemoryTail =
     QStringLiteral(" It looks like your machine has run out of memory.  Try closing any running programs");
 
-// An entry the program cannot read is an input/output failure with the system's error number.
+// An entry the program cannot open for reading is an input/output failure with the system's error
+// number. Opening, not asking access(): that answers yes to root for any file, and a socket or a
+// file gone since the listing only fails when opened. Non-blocking, so a named pipe cannot hold us.
 void checkReadable(const QString& path) {
-    if (::access(QFile::encodeName(path).constData(), R_OK) != 0) {
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) {
         const int code = errno;
         throw IOError(std::strerror(code), code);
     }
+    ::close(file);
 }
 } // namespace
 

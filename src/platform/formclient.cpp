@@ -1,9 +1,11 @@
 #include "formclient.h"
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 
 #include "coopthread.h"
 #include "curlsession.h"
@@ -35,6 +37,27 @@ curlsession::HeaderList requestHeaders(const QByteArray& host, qsizetype bodyLen
         "Expect:",
     });
 }
+/// Whether curl ended before any server could answer: no address for the name, or no connection.
+bool reachedNoServer(CURLcode result) {
+    return result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_RESOLVE_PROXY ||
+           result == CURLE_COULDNT_CONNECT;
+}
+
+/// curl's words for why no server was reached, with the system's reason in place of curl's general
+/// one when there is one ("Failed to connect to host port 80: Connection refused").
+QString unreachableReason(CURL* easy, CURLcode result, const char* error) {
+    const QString general = QString::fromLocal8Bit(curl_easy_strerror(result));
+    QString reason = error[0] ? QString::fromLocal8Bit(error) : general;
+    static const QRegularExpression elapsed(QStringLiteral(" after \\d+ ms"));
+    reason.remove(elapsed);
+    long systemError = 0;
+    if (curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &systemError) != CURLE_OK || systemError <= 0)
+        return reason;
+    const QString why = QString::fromLocal8Bit(std::strerror(int(systemError)));
+    if (reason.endsWith(general))
+        return reason.chopped(general.size()) + why;
+    return reason + QStringLiteral(" (") + why + QLatin1Char(')');
+}
 } // namespace
 
 FormClient::FormClient() = default;
@@ -48,6 +71,7 @@ QByteArray FormClient::post(const QString& url, int timeoutSeconds) {
     m_replyCut = false;
     m_httpStatus = 0;
     m_timedOut = false;
+    m_unreachable.clear();
     if (abandonedByOwner())
         return {};
     // Copies, so that a nested post that sets other form data cannot change what this one sends.
@@ -68,6 +92,8 @@ QByteArray FormClient::post(const QString& url, int timeoutSeconds) {
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.constData());
+    char error[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error);
 
     const unsigned generation = m_closeGeneration;
     curlsession::PassWait wait;
@@ -87,6 +113,8 @@ QByteArray FormClient::post(const QString& url, int timeoutSeconds) {
     // of the connection is the end of the body, so only an error or the deadline can cut it.
     const bool endedWell = end == curlsession::Transfer::End::Completed && transfer.result() == CURLE_OK;
     m_replyCut = !transfer.body().isEmpty() && !endedWell;
+    if (end == curlsession::Transfer::End::Completed && reachedNoServer(transfer.result()))
+        m_unreachable = unreachableReason(easy, transfer.result(), error);
     return transfer.body();
 }
 

@@ -44,6 +44,9 @@ public:
     bool replyCut() const { return m_replyCut; }
     /// The HTTP status of the last post's reply; 0 when no status line arrived.
     long httpStatus() const { return m_httpStatus; }
+    /// Why the last post reached no server, in curl's words: the host's name did not resolve or the
+    /// connection was refused. Empty when a connection was made, or the deadline ended the wait.
+    QString unreachable() const { return m_unreachable; }
 
     /// Counts the calls to close(): a caller that saw it change while it posted or waited knows
     /// that its request was abandoned on purpose.
@@ -62,6 +65,7 @@ private:
     bool m_timedOut = false;
     bool m_replyCut = false;
     long m_httpStatus = 0;
+    QString m_unreachable;
     unsigned m_closeGeneration = 0;
     std::function<bool()> m_abandonHook;
 };

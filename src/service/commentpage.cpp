@@ -18,8 +18,8 @@ const QString photographerBubble = QStringLiteral("#999999");
 const QString bubbleText = QStringLiteral("#eaeaea");
 const QString stampText = QStringLiteral("#7f7f7f");
 constexpr int bubbleShare = 65;
-constexpr int commentPixels = 10;
-constexpr int stampPixels = 8;
+constexpr int commentPixels = TextFonts::smallText;
+constexpr int stampPixels = TextFonts::tinyText;
 
 QString bodyStyle(const QColor& background) {
     return QStringLiteral("margin:0px; font-family:'%1'; font-size:%2px; background-color:#%3")
@@ -94,7 +94,8 @@ QString commentPageHtml(const QList<CommentPtr>& comments, std::optional<int> sp
         QStringLiteral("<HTML><BODY style=\"") + bodyStyle(background) + QStringLiteral("\">") + lineEnd;
     // It leads the thread, outside every bubble.
     if (!notice.isEmpty())
-        page += QStringLiteral("<p style='font-size:8pt; color:#b00; text-align: center;'>") +
+        page += QStringLiteral("<p style='font-size:%1px; color:#b00; text-align: center;'>")
+                    .arg(TextFonts::tinyText) +
                 notice.toHtmlEscaped() + QStringLiteral("</p>");
     for (const CommentPtr& entry : comments) {
         if (!entry)
@@ -108,9 +109,10 @@ QString commentPageHtml(const QList<CommentPtr>& comments, std::optional<int> sp
         appendLines(page, commentRow(equalsIgnoreCase(entry->author, QStringLiteral("P")), text, stamp));
     }
     if (comments.isEmpty() && spreadNumber) {
-        page += QStringLiteral(
-                    "<p align='center' style='font-size:8px; color:#888888;'>No comments for spread ") +
-                QString::number(*spreadNumber) + QStringLiteral("</p>");
+        page += QStringLiteral("<p align='center' style='font-size:%1px; color:#888888;'>No comments for "
+                               "spread %2</p>")
+                    .arg(TextFonts::tinyText)
+                    .arg(*spreadNumber);
     }
     page += QStringLiteral("</BODY></HTML>");
     return page;

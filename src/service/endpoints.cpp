@@ -45,13 +45,17 @@ ScriptReply postScript(FormClient& client, const Form& form, const char* path, i
     const QByteArray body = client.post(Endpoints::url(path), timeoutSeconds);
     const bool cut = client.replyCut();
     const long status = client.httpStatus();
+    const QString unreachable = client.unreachable();
     // A request its owner closed was abandoned: waiting on would only hold up whoever closed it.
     const auto abandoned = [&client, closes] {
         return client.closeCount() != closes || client.abandonedByOwner();
     };
     if (wait && !cut && !abandoned())
         emptyReplyWait(body, timeoutSeconds, *wait, abandoned);
-    return classifyScriptReply(decodeServiceText(body), cut, status);
+    ScriptReply reply = classifyScriptReply(decodeServiceText(body), cut, status);
+    if (reply.kind == ScriptReply::Kind::NoReply)
+        reply.unreachable = unreachable;
+    return reply;
 }
 
 QString postToScript(FormClient& client, const Form& form, const char* path, int timeoutSeconds,

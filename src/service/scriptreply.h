@@ -17,6 +17,9 @@ struct ScriptReply {
     QString text;
     long status = 0;   ///< the HTTP status; 0 when none arrived
     QString pageTitle; ///< the error page's title, plain text; empty when it has none
+    /// For NoReply: why no server was reached (a name that did not resolve, a refused
+    /// connection), in words; empty when one was reached but nothing came back in time.
+    QString unreachable;
 
     bool failed() const { return kind != Kind::Reply; }
 };

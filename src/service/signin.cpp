@@ -35,6 +35,7 @@ SignInReply requestSignIn(FormClient& client, const QString& email, const QStrin
     const ScriptReply answer =
         postScript(client, form, Endpoints::signIn, timeoutSeconds, ReplyWaitMode::EventLoop);
     SignInReply result = parseSignInReply(answer.text);
+    const QString notReached = QStringLiteral("Velbo could not be reached. ");
     if (result.kind == SignInReply::Kind::SignedIn)
         return result;
     switch (answer.kind) {
@@ -42,7 +43,9 @@ SignInReply requestSignIn(FormClient& client, const QString& email, const QStrin
         break;
     case ScriptReply::Kind::NoReply:
         result.kind = SignInReply::Kind::Error;
-        result.problem = QStringLiteral("Velbo did not answer in time, Please check your Connection");
+        result.problem = answer.unreachable.isEmpty()
+                             ? QStringLiteral("Velbo did not answer in time, Please check your Connection")
+                             : notReached + answer.unreachable;
         break;
     case ScriptReply::Kind::CutOff:
         result.kind = SignInReply::Kind::Error;
@@ -52,7 +55,7 @@ SignInReply requestSignIn(FormClient& client, const QString& email, const QStrin
         // A page in place of the script's answer (an error page, a network's own sign-in page)
         // means the service itself was not reached; its length says nothing about credentials.
         result.kind = SignInReply::Kind::Error;
-        result.problem = QStringLiteral("Velbo could not be reached. ") + scriptFailureText(answer);
+        result.problem = notReached + scriptFailureText(answer);
         break;
     }
     return result;

@@ -16,8 +16,8 @@ constexpr QRgb shadeColour = qRgba(0, 0, 0, 0x99);
 /// The comment badge is drawn at this size whatever the size of its picture.
 constexpr int badgeWidth = 16;
 constexpr int badgeHeight = 15;
-constexpr int badgeTextPixels = 8;
-constexpr int labelPixels = 10;
+constexpr int badgeTextPixels = ControlMaker::tinyText;
+constexpr int labelPixels = ControlMaker::smallText;
 /// When the cells overflow the strip, its host shows a scroll bar; badge and label move up.
 constexpr int overflowLift = 4;
 

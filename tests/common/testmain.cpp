@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "system.h"
+#include "textfonts.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
          {"VELBO_SERVICE_URL", "VELBO_SECURE_SERVICE_URL", "VELBO_IMAGE_URL", "VELBO_WEB_URL"})
         qputenv(name, "http://127.0.0.1:9");
     Application app(argc, argv);
+    // The program's own start: its fonts, whatever this machine has installed.
+    TextFonts::registerFonts();
     QApplication::setQuitOnLastWindowClosed(false);
     setBeepHandler([] {});
     setPlainAlertHandler([](const QString&) {});

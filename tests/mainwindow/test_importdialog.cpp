@@ -1,10 +1,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "opendialog.h"
@@ -56,16 +59,24 @@ TEST_F(ImportDialogTest, CancelGivesNothing) {
 }
 
 TEST_F(ImportDialogTest, AnUnreadableFileIsLeftOutWithTheSystemsErrorInOneMessage) {
-    const QString locked = touch("locked.jpg");
+    // A socket named like a JPEG: listed as a file, but opening it fails for root too.
+    const QString socketFile = folder.filePath("socket.jpg");
+    const int socketId = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socketId, 0);
+    const auto closeSocket = qScopeGuard([socketId] { ::close(socketId); });
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(socketFile);
+    ASSERT_LT(size_t(name.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    ASSERT_EQ(::bind(socketId, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0)
+        << std::strerror(errno);
     const QString readable = touch("open.jpg");
-    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
-    if (::access(QFile::encodeName(locked).constData(), R_OK) == 0)
-        GTEST_SKIP() << "this user reads files whatever their permissions say";
-    MyOpenDialog::setResponder([&](const MyOpenDialog&) { return QStringList{locked, readable}; });
+    MyOpenDialog::setResponder([&](const MyOpenDialog&) { return QStringList{socketFile, readable}; });
     EXPECT_EQ(window->ImportDialog(), QStringList{readable});
     EXPECT_EQ(messages, QStringList{QStringLiteral("IO Exception - LastErrorCode :%1%2. Error Code: %1")
-                                        .arg(EACCES)
-                                        .arg(QString::fromLocal8Bit(std::strerror(EACCES)))});
+                                        .arg(ENXIO)
+                                        .arg(QString::fromLocal8Bit(std::strerror(ENXIO)))});
 }
 
 TEST(OpenDialogFilter, ListsFoldersAndJpegFilesByNameOnly) {

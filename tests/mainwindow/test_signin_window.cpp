@@ -1,7 +1,12 @@
 // Sign-in, first name and sign-out on the main window.
+#include <cerrno>
+#include <cstring>
+
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTextBrowser>
 
+#include "../platform/rawlistener.h"
 #include "endpoints.h"
 #include "globals.h"
 #include "imagebrowser.h"
@@ -110,6 +115,22 @@ TEST_F(WindowSignIn, SilentServiceGivesThePlainAlertSayingItDidNotAnswerInTime) 
     EXPECT_EQ(
         alerts,
         QStringList{"Error Updating Velbo: Velbo did not answer in time, Please check your Connection"});
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(WindowSignIn, ARefusedConnectionGivesThePlainAlertSayingVelboCouldNotBeReached) {
+    const QByteArray serviceUrl = qgetenv("VELBO_SERVICE_URL");
+    qputenv("VELBO_SERVICE_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(testnet::closedPort()));
+    const auto restore = qScopeGuard([&] { qputenv("VELBO_SERVICE_URL", serviceUrl); });
+    Endpoints::setTestTimeout(Endpoints::signIn, 1);
+    window->userEmail = LocalService::sampleEmail;
+    window->userPass = LocalService::samplePassword;
+    EXPECT_FALSE(window->LogIntoVelbo(true));
+    ASSERT_EQ(alerts.size(), 1);
+    const QString said = QStringLiteral("Error Updating Velbo: Velbo could not be reached. ");
+    EXPECT_TRUE(alerts[0].startsWith(said)) << alerts[0].toStdString();
+    EXPECT_TRUE(alerts[0].contains(QString::fromLocal8Bit(std::strerror(ECONNREFUSED))))
+        << "the reason follows: " << alerts[0].toStdString();
     EXPECT_TRUE(messages.isEmpty());
 }
 

@@ -1,11 +1,19 @@
-// Every label, caption, cue and painted message of every window fits the box its layout gives it,
-// with the longest texts each can show.
+// Every label, caption, cue, painted message and list row of every window fits the box its layout
+// gives it, with the longest texts each can show, in the font the program carries.
+#include <climits>
 #include <functional>
 
+#include <QApplication>
+#include <QDir>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QListWidget>
+#include <QPaintEngine>
 #include <QPointer>
+#include <QRawFont>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -13,10 +21,15 @@
 #include "app.h"
 #include "cccreatealbum.h"
 #include "controlmaker.h"
+#include "dialogcontrols.h"
+#include "dropcanvas.h"
 #include "qzbutton.h"
 #include "qzcyborgbutton.h"
 #include "qzradiobox.h"
 #include "qztextfield.h"
+#include "replacelistbox.h"
+#include "spreadlistbox.h"
+#include "textfonts.h"
 #include "windowaddspread.h"
 #include "windoweditalbumdetails.h"
 #include "windowemailclient.h"
@@ -169,12 +182,141 @@ QStringList overflowingPainted(const char* where, const QFont& font, const QSize
     return found;
 }
 
+/// Why texts are not drawn in the font the program carries; empty when they are. Every measure
+/// here holds for that font only: in another face the texts overflow without the program's fault.
+QString fontProblem() {
+    for (const bool bold : {false, true}) {
+        const QRawFont face = QRawFont::fromFont(TextFonts::textFont(TextFonts::bodyText, bold));
+        const bool boldFace = face.weight() >= QFont::Bold;
+        if (face.familyName() != TextFonts::family || boldFace != bold)
+            return QStringLiteral("texts are drawn in %1 %2, not in %3 %4: the program's own font was not "
+                                  "registered at start-up")
+                .arg(face.familyName(), face.styleName(), TextFonts::family,
+                     bold ? QStringLiteral("Bold") : QStringLiteral("Regular"));
+    }
+    // Controls that no layout sizes, such as the menus, show the same face.
+    const QString desktop = QFontInfo(QApplication::font()).family();
+    if (desktop != TextFonts::family)
+        return QStringLiteral("the controls' own texts are drawn in %1, not in %2")
+            .arg(desktop, TextFonts::family);
+    return {};
+}
+
+/// A paint device that keeps each text drawn on it, in its font, with the start of its baseline.
+class TextRecorder final : public QPaintDevice {
+public:
+    struct Drawn {
+        QString text;
+        QFont font;
+        QPointF origin;
+    };
+
+    explicit TextRecorder(const QSize& size) : m_size(size), m_engine(this) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+    QList<Drawn> drawn;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        constexpr int dpi = 96;
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() * 254 / (10 * dpi);
+        case PdmHeightMM:
+            return m_size.height() * 254 / (10 * dpi);
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return dpi;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    class Engine final : public QPaintEngine {
+    public:
+        explicit Engine(TextRecorder* recorder) : QPaintEngine(AllFeatures), m_recorder(recorder) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF& origin, const QTextItem& item) override {
+            m_recorder->drawn.append({item.text(), item.font(), painter()->combinedTransform().map(origin)});
+        }
+        Type type() const override { return User; }
+
+    private:
+        TextRecorder* m_recorder;
+    };
+
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
+/// Paints a list as it shows and measures each line painted in a row against the part of the row
+/// its texts may use (`room` of the row's rectangle, within the list): one line per line that
+/// overflows. `lines` receives the lines painted in each row, in order.
+QStringList overflowingRows(QListWidget* list, const std::function<QRect(const QRect&)>& room,
+                            QList<QStringList>& lines) {
+    list->doItemsLayout();
+    TextRecorder recorder(list->viewport()->size());
+    list->viewport()->render(&recorder);
+    lines = QList<QStringList>(list->count());
+    QStringList found;
+    for (const TextRecorder::Drawn& each : recorder.drawn) {
+        const QModelIndex index = list->indexAt(each.origin.toPoint());
+        if (!index.isValid()) {
+            found
+                << QStringLiteral("%1 \"%2\": painted outside every row").arg(list->objectName(), each.text);
+            continue;
+        }
+        lines[index.row()] << each.text;
+        const QFontMetricsF metrics(each.font);
+        const QRectF needed(each.origin.x(), each.origin.y() - metrics.ascent(),
+                            metrics.horizontalAdvance(each.text), metrics.ascent() + metrics.descent());
+        const QRect allowed = room(list->visualRect(index)) & list->viewport()->rect();
+        if (!QRectF(allowed).contains(needed))
+            found << QStringLiteral("%1 row %2 \"%3\": needs %4 from %5 in %6 from %7")
+                         .arg(list->objectName())
+                         .arg(index.row())
+                         .arg(each.text)
+                         .arg(qCeil(needed.width()))
+                         .arg(qFloor(needed.left()))
+                         .arg(allowed.width())
+                         .arg(allowed.left());
+    }
+    return found;
+}
+
+/// A picture of the window as it shows, for people to look at.
+void saveForPeople(QWidget* window, const char* name) {
+    QDir().mkpath(QStringLiteral(VELBO_SCREENS_DIR));
+    EXPECT_TRUE(window->grab().save(QStringLiteral(VELBO_SCREENS_DIR "/") + QLatin1String(name)));
+}
+
 /// Opened as at a first start, which places the New Album pane and the placard, then signed in,
 /// so that the New Album pane opens.
 class TextsFit : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
+        ASSERT_EQ(fontProblem().toStdString(), "");
         window->Open();
         qDeleteAll(window->findChildren<WindowSettings*>());
         ASSERT_TRUE(signIn());
@@ -322,6 +464,72 @@ TEST_F(TextsFit, TextsThatChangeFitWithTheLongestTheyTake) {
                 .toStdString(),
             "");
         delete update;
+    }
+}
+
+TEST_F(TextsFit, ListRowsPaintEachLineWithinItsRowAndElideALongFileName) {
+    // The longest a row takes: a file name people give, and the largest picture a JPEG can hold.
+    const QString longName =
+        QStringLiteral("Henderson & Okafor Wedding, Lakeside - Spread 14 (final retouch).jpg");
+    const QString shortName = QStringLiteral("07.jpg");
+    const QString largest = QStringLiteral("65535x65535px");
+    const QString ellipsis = QStringLiteral("\u2026");
+    // A short name stands whole; a long one is cut at a letter and ends in the ellipsis.
+    const auto checkLines = [&](const QList<QStringList>& lines, const QStringList& names,
+                                const QStringList& sizes) {
+        ASSERT_EQ(lines.size(), names.size());
+        for (qsizetype row = 0; row < names.size(); ++row) {
+            SCOPED_TRACE(names[row].toStdString());
+            ASSERT_EQ(lines[row].size(), 2) << lines[row].join('|').toStdString();
+            if (names[row] == longName) {
+                EXPECT_TRUE(lines[row][0].endsWith(ellipsis)) << lines[row][0].toStdString();
+                EXPECT_TRUE(longName.startsWith(lines[row][0].chopped(1))) << lines[row][0].toStdString();
+            } else {
+                EXPECT_EQ(lines[row][0], names[row]);
+            }
+            EXPECT_EQ(lines[row][1], sizes[row]);
+        }
+    };
+    {
+        SCOPED_TRACE("New Album pane");
+        QTest::mouseClick(window->QzButtonNewAlbum1, Qt::LeftButton);
+        ASSERT_TRUE(window->CCCreateAlbum1->isVisible());
+        SpreadListBox* list = window->CCCreateAlbum1->Listbox1;
+        list->appendRow(QStringLiteral("/spreads/") + longName, largest, QImage());
+        list->appendRow(QStringLiteral("/spreads/") + shortName, QStringLiteral("800x400px"), QImage());
+        QList<QStringList> lines;
+        const auto textColumn = [](const QRect& row) {
+            return row.adjusted(SpreadListBox::thumbnailColumnWidth, 0, 0, 0);
+        };
+        EXPECT_EQ(overflowingRows(list, textColumn, lines).join('\n').toStdString(), "");
+        checkLines(lines, {longName, shortName}, {largest, QStringLiteral("800x400px")});
+        // As the pane shows a list with rows: without its drop hint.
+        window->CCCreateAlbum1->CanvasDrop->hide();
+        window->CCCreateAlbum1->LabelDropHere->hide();
+        saveForPeople(window->CCCreateAlbum1, "rows_new_album.png");
+    }
+    {
+        SCOPED_TRACE("replace spreads");
+        auto* dialog = new WindowReplaceAllSpreads(window);
+        const auto closeDialog = qScopeGuard([dialog] { delete dialog; });
+        dialog->show();
+        dialog->Listbox1->AddRow({QString(), longName, largest});
+        dialog->Listbox1->AddRow({QString(), shortName, QStringLiteral("800x400px")});
+        dialog->Listboxexisting->AddRow(
+            {QString(), QStringLiteral("Spread 200"), QStringLiteral("65535x65535")});
+        for (ReplaceListBox* list : {dialog->Listbox1, dialog->Listboxexisting}) {
+            SCOPED_TRACE(list->objectName().toStdString());
+            QList<QStringList> lines;
+            const auto nameColumn = [list](const QRect& row) { return list->columnRect(row, 1); };
+            EXPECT_EQ(overflowingRows(list, nameColumn, lines).join('\n').toStdString(), "");
+            if (list == dialog->Listbox1)
+                checkLines(lines, {longName, shortName}, {largest, QStringLiteral("800x400px")});
+            else
+                checkLines(lines, {QStringLiteral("Spread 200")}, {QStringLiteral("65535x65535")});
+        }
+        dialog->CanvasDrop1->hide();
+        dialog->LabelDropHere1->hide();
+        saveForPeople(dialog, "rows_replace_spreads.png");
     }
 }
 } // namespace

@@ -2,6 +2,8 @@
 // close, re-entrant posts, and the empty-reply wait.
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -206,6 +208,7 @@ TEST(FormClientTimeout, SilentServerGivesEmptyReplyAfterTheTimeout) {
     clock.start();
     EXPECT_EQ(client.post(server.url(), 1), "");
     EXPECT_TRUE(client.timedOut());
+    EXPECT_TRUE(client.unreachable().isEmpty()) << "the server was reached, and kept silent";
     EXPECT_GT(secondsSince(clock), 0.8);
     EXPECT_LT(secondsSince(clock), 1.0 + kSlackSeconds);
 }
@@ -252,6 +255,7 @@ TEST(FormClientTimeout, SendingTheRequestDoesNotCountAsActivity) {
     clock.start();
     EXPECT_EQ(client.post(server.url(), 1), "");
     EXPECT_TRUE(client.timedOut());
+    EXPECT_TRUE(client.unreachable().isEmpty()) << "the server was reached, and kept silent";
     EXPECT_LT(secondsSince(clock), 1.0 + kSlackSeconds);
 }
 
@@ -264,6 +268,8 @@ TEST(FormClientTimeout, RefusedConnectionGivesEmptyReplyWithoutWaiting) {
               "");
     EXPECT_FALSE(client.timedOut());
     EXPECT_LT(secondsSince(clock), kSlackSeconds);
+    EXPECT_TRUE(client.unreachable().contains(QString::fromLocal8Bit(std::strerror(ECONNREFUSED))))
+        << client.unreachable().toStdString();
 }
 
 struct YieldCase {

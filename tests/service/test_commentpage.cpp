@@ -1,5 +1,6 @@
 // The comment thread page: its structure, its stamps, and that service text cannot inject markup.
 #include <QLocale>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "commentpage.h"
+#include "textfonts.h"
 
 namespace {
 CommentPtr makeComment(const QString& author, const QString& text, std::optional<QDateTime> date = {}) {
@@ -151,6 +153,38 @@ TEST(CommentPage, ServiceTextIsEscapedAndShowsAsWritten) {
     QTextBrowser view;
     view.setHtml(page);
     EXPECT_TRUE(view.toPlainText().contains(hostile)) << "the reader sees the text, not markup";
+}
+
+TEST(CommentPage, EveryTextIsSetInPixelsAtTheLayoutsSizes) {
+    const QString notice = QStringLiteral("The comments could not be loaded");
+    const QString thread = commentPageHtml({makeComment("C", "hello")}, 1, background, now, notice);
+    const QString empty = commentPageHtml({}, 3, background, now);
+    struct Case {
+        const QString& page;
+        const char* text;
+        int pixels;
+    };
+    const Case cases[] = {{thread, "The comments could not be loaded", TextFonts::tinyText},
+                          {thread, "hello", TextFonts::smallText},
+                          {thread, "Just Now", TextFonts::tinyText},
+                          {empty, "No comments for spread 3", TextFonts::tinyText}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QTextDocument document;
+        document.setHtml(c.page);
+        bool found = false;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (it.fragment().text() != QLatin1String(c.text))
+                    continue;
+                found = true;
+                const QTextCharFormat format = it.fragment().charFormat();
+                EXPECT_FALSE(format.hasProperty(QTextFormat::FontPointSize)) << "set in points";
+                EXPECT_EQ(format.font().pixelSize(), c.pixels);
+            }
+        }
+        EXPECT_TRUE(found);
+    }
 }
 
 TEST(CommentPage, EmptyPageHasTheBackground) {

@@ -1,8 +1,13 @@
 // Sign-in and first-name requests: the fields on the wire and the replies mapped to results.
+#include <cerrno>
+#include <cstring>
+
 #include <QElapsedTimer>
+#include <QList>
 
 #include <gtest/gtest.h>
 
+#include "../platform/rawlistener.h"
 #include "signin.h"
 #include "test_albums_fixture.h"
 
@@ -103,8 +108,22 @@ TEST_F(SignInService, SilenceGivesAnEmptyErrorAfterThePostAndTheWait) {
         requestSignIn(client, LocalService::sampleEmail, LocalService::samplePassword, 1);
     EXPECT_EQ(reply.kind, SignInReply::Kind::Error);
     EXPECT_TRUE(reply.reply.isEmpty());
+    EXPECT_EQ(reply.problem, "Velbo did not answer in time, Please check your Connection");
     EXPECT_GE(secondsSince(clock), 1.9);
     EXPECT_LT(secondsSince(clock), 2.0 + kSlackSeconds) << "the wait is the request's own timeout";
+}
+
+TEST_F(SignInService, ARefusedConnectionSaysVelboCouldNotBeReachedAndWhy) {
+    qputenv("VELBO_SERVICE_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(testnet::closedPort()));
+    const SignInReply reply =
+        requestSignIn(client, LocalService::sampleEmail, LocalService::samplePassword, 1);
+    EXPECT_EQ(reply.kind, SignInReply::Kind::Error);
+    EXPECT_TRUE(reply.reply.isEmpty());
+    const QString said = QStringLiteral("Velbo could not be reached. ");
+    EXPECT_TRUE(reply.problem.startsWith(said)) << reply.problem.toStdString();
+    EXPECT_TRUE(reply.problem.contains(QString::fromLocal8Bit(std::strerror(ECONNREFUSED))))
+        << "the reason follows: " << reply.problem.toStdString();
+    EXPECT_FALSE(reply.problem.contains("in time")) << reply.problem.toStdString();
 }
 
 TEST_F(SignInService, ServerErrorPageIsAnError) {
