@@ -50,7 +50,8 @@ ScriptReply postScript(FormClient& client, const Form& form, const char* path, i
     const auto abandoned = [&client, closes] {
         return client.closeCount() != closes || client.abandonedByOwner();
     };
-    if (wait && !cut && !abandoned())
+    // A refused or unresolvable connection has no late reply to wait for.
+    if (wait && !cut && unreachable.isEmpty() && !abandoned())
         emptyReplyWait(body, timeoutSeconds, *wait, abandoned);
     ScriptReply reply = classifyScriptReply(decodeServiceText(body), cut, status);
     if (reply.kind == ScriptReply::Kind::NoReply)

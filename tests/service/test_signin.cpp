@@ -115,8 +115,10 @@ TEST_F(SignInService, SilenceGivesAnEmptyErrorAfterThePostAndTheWait) {
 
 TEST_F(SignInService, ARefusedConnectionSaysVelboCouldNotBeReachedAndWhy) {
     qputenv("VELBO_SERVICE_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(testnet::closedPort()));
+    const quint64 waitsBefore = emptyReplyWaitsStarted();
     const SignInReply reply =
         requestSignIn(client, LocalService::sampleEmail, LocalService::samplePassword, 1);
+    EXPECT_EQ(emptyReplyWaitsStarted(), waitsBefore) << "nothing can come late from a refused connection";
     EXPECT_EQ(reply.kind, SignInReply::Kind::Error);
     EXPECT_TRUE(reply.reply.isEmpty());
     const QString said = QStringLiteral("Velbo could not be reached. ");
