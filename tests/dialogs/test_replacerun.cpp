@@ -25,6 +25,12 @@ protected:
         return dialog;
     }
 
+    /// A new album of 2048 x 1024 spreads on show in place of the last case's.
+    AlbumPtr showAnotherAlbum(int spreads) {
+        window->ImageBrowser1->cells.clear();
+        return showAlbum(spreads, 2048, 1024);
+    }
+
     QStringList files(int count, int width = 2000, int height = 1000,
                       const QString& stem = QStringLiteral("f")) {
         QStringList paths;
@@ -81,8 +87,7 @@ TEST_F(ReplaceRun, TheReplaceActionChecksCountsAndCommentsBeforeAnythingIsSent) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window->ImageBrowser1->cells.clear();
-        const AlbumPtr shown = showAlbum(c.spreads, 2048, 1024);
+        const AlbumPtr shown = showAnotherAlbum(c.spreads);
         if (c.comments)
             shown->spreads[0]->comments = {std::make_shared<comment>()};
         QPointer<WindowReplaceAllSpreads> dialog = openWith(files(c.files));
@@ -225,8 +230,7 @@ TEST_F(ReplaceRun, SinglePagesAtEitherEndArePaddedOntoAWhiteSpread) {
     const Case cases[] = {{"the last page replaces", 5}, {"the last page is added", 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window->ImageBrowser1->cells.clear();
-        const AlbumPtr shown = showAlbum(c.spreads, 2048, 1024);
+        const AlbumPtr shown = showAnotherAlbum(c.spreads);
         QStringList paths = files(4, 2000, 1000, QStringLiteral("full"));
         paths.first() = writeJpeg(QStringLiteral("first page.jpg"), 1000, 1000);
         paths.last() = writeJpeg(QStringLiteral("last page.jpg"), 1000, 1000);
@@ -267,8 +271,7 @@ TEST_F(ReplaceRun, ANewFileThatChangedSinceItWasListedStopsTheRunBeforeAnythingI
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window->ImageBrowser1->cells.clear();
-        showAlbum(2, 2048, 1024);
+        showAnotherAlbum(2);
         const QStringList paths = files(2);
         QPointer<WindowReplaceAllSpreads> dialog = openWith(paths);
         ASSERT_TRUE(dialog);
@@ -311,9 +314,8 @@ TEST_F(ReplaceRun, TheFirstFailedReplacementStopsTheRunAndSaysHowFarItGot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window->ImageBrowser1->cells.clear();
         // More spreads than files, so a run that went on would delete, and more files would add.
-        const AlbumPtr shown = showAlbum(4, 2048, 1024);
+        const AlbumPtr shown = showAnotherAlbum(4);
         const QList<qint64> ids = serviceIds(shown->albumid);
         const QStringList paths = files(3);
         QPointer<WindowReplaceAllSpreads> dialog = openWith(paths);
@@ -375,8 +377,7 @@ TEST_F(ReplaceRun, AFailedDeletionRenumberingOrAdditionStopsTheRunAndSaysWhatWas
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window->ImageBrowser1->cells.clear();
-        const AlbumPtr shown = showAlbum(c.spreads, 2048, 1024);
+        const AlbumPtr shown = showAnotherAlbum(c.spreads);
         QPointer<WindowReplaceAllSpreads> dialog = openWith(files(c.files));
         ASSERT_TRUE(dialog);
         service.setFault(c.path, {c.fault});
@@ -425,8 +426,7 @@ TEST_F(ReplaceRun, AnotherAlbumOpenedDuringTheRunStopsItAndTheMessageCountsWhatW
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window->ImageBrowser1->cells.clear();
-        const AlbumPtr shown = showAlbum(c.spreads, 2048, 1024);
+        const AlbumPtr shown = showAnotherAlbum(c.spreads);
         QPointer<WindowReplaceAllSpreads> dialog = openWith(files(c.files));
         ASSERT_TRUE(dialog);
         auto other = std::make_shared<album>();
