@@ -122,6 +122,8 @@ public:
     void createNewAlbum();
     /// Uploads the snapshot's rows to albumid in order; returns the failed spreads' descriptions.
     QStringList uploadNewSpreads();
+    /// What is said when the incomplete album the photographer chose to delete stays on Velbo.
+    static QString incompleteAlbumLeftMessage(const QString& albumName, const QString& why);
 
     /// What one Create works on, taken when it starts.
     struct Snapshot {

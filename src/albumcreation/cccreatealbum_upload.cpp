@@ -47,6 +47,12 @@ void showMessage(const QString& message) {
 }
 } // namespace
 
+QString CCCreateAlbum::incompleteAlbumLeftMessage(const QString& albumName, const QString& why) {
+    return QStringLiteral("The incomplete album \"") + albumName +
+           QStringLiteral("\" could not be deleted from Velbo: ") + why + QStringLiteral("\n\nThe album \"") +
+           albumName + QStringLiteral("\" is still on Velbo. Please delete it from your albums later.");
+}
+
 QStringList CCCreateAlbum::uploadNewSpreads() {
     if (albumid == 0)
         return {};
@@ -147,9 +153,9 @@ void CCCreateAlbum::askAboutIncompleteAlbum(const QStringList& failures) {
         showMessage(QStringLiteral("The incomplete album was deleted from Velbo."));
         return;
     }
-    // It is still on the service: the main window shows it so that it can be mended or deleted.
-    showMessage(QStringLiteral("The incomplete album could not be deleted from Velbo: ") + shownReply(reply));
-    finishCreated(false);
+    // It is still on the service, and the photographer is told which one to delete later. The page
+    // keeps what was entered, so that Create can be pressed again once Velbo answers.
+    showMessage(incompleteAlbumLeftMessage(m_snapshot.albumName, shownReply(reply)));
 }
 
 void CCCreateAlbum::finishCreated(bool sendEmail) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QList>
 #include <QMainWindow>
 #include <QString>
@@ -47,6 +49,9 @@ public:
     virtual void loadAlbum() {}
     /// True while an album is coming in.
     virtual bool Loading() const { return false; }
+    /// Why the current album's spread list failed on its last load; nothing when it came, or is
+    /// still coming. An album in that state has spreads on the service that the window does not hold.
+    virtual std::optional<QString> spreadListFailure() const { return std::nullopt; }
     /// Asks for spread files: the chosen JPEG files' absolute paths, empty when cancelled.
     virtual QStringList ImportDialog() { return {}; }
     /// Inserts the spread into currentAlbum at index, on the service and in the strip.

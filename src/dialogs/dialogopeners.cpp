@@ -25,10 +25,29 @@ AlbumPtr albumToActOn(WindowMainBase& wm, bool refuseWhileBusy) {
     }
     return shown;
 }
+
+// The same for a dialog that works on the album's spreads: an album whose list did not come holds
+// none of them here, though the service does, so positions and counts taken from it would be wrong.
+AlbumPtr spreadsToActOn(WindowMainBase& wm, bool refuseWhileBusy) {
+    const AlbumPtr shown = albumToActOn(wm, refuseWhileBusy);
+    if (!shown)
+        return nullptr;
+    if (const std::optional<QString> failure = wm.spreadListFailure()) {
+        App::get().MsgBoxVelbo(DialogOpeners::spreadsNotLoadedMessage(shown->albumname, *failure), false,
+                               true);
+        return nullptr;
+    }
+    return shown;
+}
 } // namespace
 
+QString DialogOpeners::spreadsNotLoadedMessage(const QString& albumName, const QString& why) {
+    return QStringLiteral("The spreads of ") + albumName + QStringLiteral(" could not be loaded: ") + why +
+           QStringLiteral(". Please choose the album again before you add or replace spreads.");
+}
+
 WindowAddSpread* DialogOpeners::openAddSpread(WindowMainBase& wm) {
-    const AlbumPtr shown = albumToActOn(wm, false);
+    const AlbumPtr shown = spreadsToActOn(wm, false);
     if (!shown)
         return nullptr;
     auto* dialog = new WindowAddSpread(&wm);
@@ -44,7 +63,7 @@ WindowAddSpread* DialogOpeners::openAddSpread(WindowMainBase& wm) {
 }
 
 WindowReplaceAllSpreads* DialogOpeners::openReplaceAllSpreads(WindowMainBase& wm) {
-    const AlbumPtr shown = albumToActOn(wm, true);
+    const AlbumPtr shown = spreadsToActOn(wm, true);
     if (!shown)
         return nullptr;
     auto* dialog = new WindowReplaceAllSpreads(&wm);

@@ -2,50 +2,77 @@
 
 #include <algorithm>
 
+#include <QStringList>
+
+namespace {
+/// "3 of 4 spreads were replaced", or, when the service did not confirm all it was sent,
+/// "3 of 4 replacements were sent and 2 of them confirmed".
+QString sentAndConfirmed(int sent, int confirmed, int of, const QString& done, const QString& requests) {
+    if (sent == confirmed)
+        return QStringLiteral("%1 of %2 %3").arg(confirmed).arg(of).arg(done);
+    return QStringLiteral("%1 of %2 %3 were sent and %4 of them confirmed")
+        .arg(sent)
+        .arg(of)
+        .arg(requests)
+        .arg(confirmed);
+}
+} // namespace
+
 QString ReplacementOutcome::message(int existing, int files) const {
-    const int toReplace = std::min(existing, files);
+    QString lead;
     switch (kind) {
     case Kind::Done:
     case Kind::WindowGone:
         return QString();
     case Kind::AlbumChanged:
-        if (deleted > 0)
-            return QStringLiteral("Another album was opened while the spreads were being replaced, so the "
-                                  "replacement stopped. All %1 spreads were replaced and the %2 spreads "
-                                  "after them were deleted; %3")
-                .arg(replaced)
-                .arg(deleted)
-                .arg(renumbered ? QStringLiteral("the new order was sent.")
-                                : QStringLiteral("the new order was not sent."));
-        return QStringLiteral(
-                   "Another album was opened while the spreads were being replaced, so the replacement "
-                   "stopped. %1 of %2 spreads were replaced; nothing was deleted or added.")
-            .arg(replaced)
-            .arg(toReplace);
+        lead = QStringLiteral("Another album was opened while the spreads were being replaced, so the "
+                              "replacement stopped.");
+        break;
     case Kind::ReplacementFailed:
-        return QStringLiteral("Spread %1 could not be replaced, so the replacement stopped there. %2 of %3 "
-                              "spreads were replaced; nothing was deleted or added.")
-            .arg(failedPosition)
-            .arg(replaced)
-            .arg(toReplace);
+        lead = QStringLiteral("Spread %1 could not be replaced, so the replacement stopped there.")
+                   .arg(failedPosition);
+        break;
     case Kind::DeletionFailed:
-        return QStringLiteral("All %1 spreads were replaced, but the spreads after them could not be "
-                              "deleted for certain: %2. The album now shows what Velbo holds.")
-            .arg(replaced)
-            .arg(failure);
+        lead = QStringLiteral("The spreads after the replaced ones could not be deleted for certain: %1.")
+                   .arg(failure);
+        break;
     case Kind::RenumberFailed:
-        return QStringLiteral("All %1 spreads were replaced and the %2 spreads after them were deleted. "
-                              "We were unable to reorder the spreads; the album now shows what Velbo "
-                              "holds.")
-            .arg(replaced)
-            .arg(deleted);
+        lead = QStringLiteral("We were unable to reorder the spreads after the deletion.");
+        break;
     case Kind::AdditionFailed:
-        return QStringLiteral(
-                   "All %1 spreads were replaced, but only %2 of %3 new spreads could be added, so "
-                   "the replacement stopped there.")
-            .arg(replaced)
-            .arg(added)
-            .arg(files - existing);
+        lead = QStringLiteral("Spread %1 could not be added, so the replacement stopped there.")
+                   .arg(failedPosition);
+        break;
     }
-    return QString();
+
+    // Every step the run had to take, with what the service was sent and what it confirmed.
+    QStringList steps;
+    const int toReplace = std::min(existing, files);
+    if (toReplace > 0)
+        steps << sentAndConfirmed(replacementsSent, replaced, toReplace,
+                                  QStringLiteral("spreads were replaced"), QStringLiteral("replacements"));
+    const int surplus = existing - files;
+    const int toAdd = files - existing;
+    // At most one of the two has anything to do.
+    if ((surplus > 0 && !deletionSent) || (toAdd > 0 && additionsSent == 0))
+        steps << QStringLiteral("nothing was deleted or added");
+    if (surplus > 0 && deletionSent) {
+        steps << (deleted > 0 ? QStringLiteral("the %1 spreads after them were deleted").arg(deleted)
+                              : QStringLiteral("the deletion of the %1 spreads after them was sent but not "
+                                               "confirmed")
+                                    .arg(surplus));
+        // A confirmed order ends the run: there is nothing to say then.
+        if (deleted > 0 && !renumbered)
+            steps << (renumberSent ? QStringLiteral("the new order was sent but not confirmed")
+                                   : QStringLiteral("the new order was not sent"));
+    }
+    if (toAdd > 0 && additionsSent > 0)
+        steps << sentAndConfirmed(additionsSent, added, toAdd, QStringLiteral("new spreads were added"),
+                                  QStringLiteral("new spreads"));
+
+    QString text = lead + QLatin1Char(' ') + steps.join(QStringLiteral("; ")) + QLatin1Char('.');
+    // Only the album that is still on show is read again after the run.
+    if (kind != Kind::AlbumChanged)
+        text += QStringLiteral(" The album now shows what Velbo holds.");
+    return text;
 }

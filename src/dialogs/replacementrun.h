@@ -2,7 +2,8 @@
 
 #include <QString>
 
-/// What a replacement run did, for its closing message.
+/// What a replacement run sent to the service and what the service confirmed, for its closing
+/// message.
 struct ReplacementOutcome {
     enum class Kind {
         Done,
@@ -14,13 +15,18 @@ struct ReplacementOutcome {
         WindowGone,        ///< the main window or the dialog went while a request waited
     };
     Kind kind = Kind::Done;
-    int replaced = 0;
-    int added = 0;
-    int failedPosition = 0;  ///< the spread number of the failed replacement
-    int deleted = 0;         ///< how many surplus spreads the service deleted
+    int replacementsSent = 0;
+    int replaced = 0;          ///< replacements the service confirmed
+    int failedPosition = 0;    ///< the spread number of the failed replacement or addition
+    bool deletionSent = false; ///< whether the deletion of the surplus spreads went out
+    int deleted = 0;           ///< how many surplus spreads the service deleted
+    bool renumberSent = false;
     bool renumbered = false; ///< whether the service confirmed the order after the deletion
-    QString failure;         ///< why the deletion failed, in words for the message
+    int additionsSent = 0;
+    int added = 0;   ///< additions the service confirmed
+    QString failure; ///< why the deletion failed, in words for the message
 
-    /// The message that says how far the run got; empty when there is nothing to say.
+    /// The message that says why the run stopped and how far it got; empty when there is nothing to
+    /// say.
     QString message(int existing, int files) const;
 };

@@ -88,6 +88,7 @@ private:
                 record->width = picture.width();
                 record->height = picture.height();
                 record->order = double(i + 1);
+                ++m_outcome.replacementsSent;
                 replaced = m_main->replaceSpreadOnServer(record);
             }
             if (!replaced) {
@@ -106,6 +107,7 @@ private:
         if (!mayGoOn())
             return;
         const QList<qint64> keptIds = spreadIdsOf(m_existing.first(m_n));
+        m_outcome.deletionSent = true;
         const ScriptReply deletion =
             requestDeleteSpreads(m_client, m_album->albumid, keepListText(keptIds), m_main->userId,
                                  m_main->requestTimeout(Endpoints::deleteSpreadTimeout));
@@ -119,6 +121,7 @@ private:
             return;
         // Exactly the spreads that stay, numbered from 1: the deleted ones are no longer there.
         // Its failure goes into the run's one closing message.
+        m_outcome.renumberSent = true;
         const RenumberResult renumbered = requestRenumberAlbum(
             m_album->albumid, keptIds, m_main->requestTimeout(Endpoints::reindexAlbumTimeout));
         m_outcome.renumbered = renumbered == RenumberResult::Confirmed;
@@ -139,16 +142,17 @@ private:
                 record->width = picture.width();
                 record->height = picture.height();
                 record->order = double(i + 1);
+                ++m_outcome.additionsSent;
                 added = m_main->addSpreadOnServer(m_album, record, true);
             }
             if (!added) {
                 m_outcome.kind = ReplacementOutcome::Kind::AdditionFailed;
+                m_outcome.failedPosition = i + 1;
                 return;
             }
             ++m_outcome.added;
             CoopThread::yieldNow();
         }
-        mayGoOn();
     }
 
     QPointer<WindowReplaceAllSpreads> m_dialog;
@@ -164,7 +168,7 @@ private:
 } // namespace
 
 bool WindowReplaceAllSpreads::albumAsListed() const {
-    if (!wm || !m_album || wm->currentAlbum != m_album)
+    if (!wm || !m_album || wm->currentAlbum != m_album || wm->spreadListFailure())
         return false;
     return m_album->spreads == m_listedSpreads && Listboxexisting->ListCount() == m_listedSpreads.size();
 }

@@ -211,6 +211,7 @@ public:
     void SocketGetApproval_Done(const QString& reply);
     /// True while the album-load thread runs or the progress bar or label is shown.
     bool Loading() const override;
+    std::optional<QString> spreadListFailure() const override;
     void ShowMainPageStuff(bool show);
     /// Asks for spread files: the chosen JPEG files' absolute paths in the dialog's order, empty
     /// when cancelled. A file that cannot be read is said and left out.
@@ -327,6 +328,8 @@ private:
     bool m_albumDeletionUnderWay = false;
     /// The album whose spread list did not come on its last load; its approval is not set.
     std::weak_ptr<album> m_unlistedAlbum;
+    /// Why its list did not come, in words.
+    QString m_unlistedReason;
     /// The album whose approval is known since its load started: read from the service or
     /// decided from its spreads. Until then the tick box shows nothing and sends nothing.
     std::weak_ptr<album> m_approvalKnown;

@@ -64,6 +64,7 @@ void WindowMain::loadAlbum() {
         return;
     case SpreadListReply::Kind::Error:
         m_unlistedAlbum = theAlbum;
+        m_unlistedReason = reply.problem;
         // The pane would otherwise keep the comments of the spread shown before, under this album.
         HTMLViewer1->setHtml(emptyCommentPageHtml(App::get().dayModeControlBackground));
         App::get().MsgBoxVelbo(QStringLiteral("Error loading the spreads of ") + theAlbum->albumname +
@@ -197,6 +198,13 @@ void WindowMain::showApproval() {
     const bool known = approvalKnown();
     QzRadioBox1->setEnabled(known);
     QzRadioBox1->setState(known && currentAlbum->approved);
+}
+
+std::optional<QString> WindowMain::spreadListFailure() const {
+    const AlbumPtr unlisted = m_unlistedAlbum.lock();
+    if (!unlisted || unlisted != currentAlbum)
+        return std::nullopt;
+    return m_unlistedReason;
 }
 
 bool WindowMain::Loading() const {

@@ -70,6 +70,21 @@ protected:
         return paths;
     }
 
+    /// The first spread goes through; then the service falls silent for the scripts, each of whose
+    /// time-outs alone is made short.
+    void silenceAfterTheFirstSpread(const std::vector<const char*>& scripts) {
+        service.setFault(Endpoints::addSpread, {LocalService::FaultKind::Hold, 0, 1});
+        testsupport::whenReady(
+            pane, [this] { return service.held(Endpoints::addSpread) == 1; },
+            [this, scripts] {
+                service.release();
+                for (const char* script : scripts) {
+                    service.setFault(script, {LocalService::FaultKind::Silence});
+                    Endpoints::setTestTimeout(script, 1);
+                }
+            });
+    }
+
     void SetUp() override {
         PaneTest::SetUp();
         for (const auto& album : service.albumsOf(LocalService::sampleEmail))
@@ -267,9 +282,10 @@ TEST_F(Create, AFileThatCannotBeReadAtUploadTimeIsAFailedSpreadThatIsNeverPosted
 TEST_F(Create, TheRunLocksThePageAndTheHostsTabsUntilItEnds) {
     storedSignIn();
     pane->loadthestuff(QString());
-    listSpreads({QSize(400, 200)});
+    listSpreads({QSize(400, 200), QSize(400, 200)});
     const QStringList late = {spreadFile(QStringLiteral("late 1.jpg"), 400, 200, colours[3]),
                               spreadFile(QStringLiteral("late 2.jpg"), 400, 200, colours[4])};
+    QList<int> rowsAfterDrops;
     fillFields();
     QList<bool> lockSignals;
     QObject::connect(pane, &CCCreateAlbum::lockChanged, [&](bool locked) { lockSignals << locked; });
@@ -298,26 +314,35 @@ TEST_F(Create, TheRunLocksThePageAndTheHostsTabsUntilItEnds) {
             labelShown = pane->LabelStatus->isVisible() && pane->ProgressBar1->isVisible() &&
                          pane->LabelStatus->text() == "Uploading 'Smith Café' to Velbo";
             // Files dropped meanwhile change nothing: the run works on what was listed when it began.
-            dropFiles(pane->Listbox1, late);
-            dropFiles(pane->LabelDropHere, late);
+            dropFiles(pane->Listbox1->viewport(), late);
+            rowsAfterDrops << pane->Listbox1->count();
+            // Rows that reach the list by code, as the import does, are listed, but not uploaded.
+            pane->addFilesToListBox({late[0]});
+            rowsAfterDrops << pane->Listbox1->count();
             service.release();
         });
     testsupport::whenReady(
         pane, [&] { return service.held(Endpoints::addSpread) == 1; },
         [&] {
-            dropFiles(pane->Listbox1, late);
+            dropFiles(pane->Listbox1->viewport(), late);
+            rowsAfterDrops << pane->Listbox1->count();
             service.release();
         });
     service.setFault(Endpoints::addSpread, {LocalService::FaultKind::Hold, 0, 1});
     pressCreate();
 
-    EXPECT_EQ(fieldOfEach(Endpoints::addSpread, "displayorder"), std::vector<std::string>{"1"});
+    EXPECT_EQ(rowsAfterDrops, (QList<int>{2, 3, 3})) << "a drop during the run is refused";
+    EXPECT_EQ(fieldOfEach(Endpoints::addSpread, "displayorder"), (std::vector<std::string>{"1", "2"}));
     const auto made = newAlbums();
     ASSERT_EQ(made.size(), 1u);
     const auto stored = service.spreadsOf(made.front().id);
-    ASSERT_EQ(stored.size(), 1u);
-    EXPECT_TRUE(near(storedPicture(stored[0]).pixelColor(1024, 512), colours[0]))
-        << "the file listed at the press";
+    ASSERT_EQ(stored.size(), 2u);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(near(storedPicture(stored[i]).pixelColor(1024, 512), colours[i]))
+            << "spread " << i + 1 << " is the file listed there at the press";
+    // The same drop reaches the list once the run has ended.
+    dropFiles(pane->Listbox1->viewport(), late);
+    EXPECT_EQ(listedNames(), (QStringList{"late 1.jpg", "late 2.jpg"}));
 
     EXPECT_TRUE(enabledWhileRunning.isEmpty()) << enabledWhileRunning.join(",").toStdString();
     EXPECT_TRUE(labelShown);
@@ -559,16 +584,7 @@ TEST_F(Create, AnUploadRequestWithoutAReplyInTimeEndsTheUploadAndTheQuestionName
         cancelEnabledAtQuestion = pane->QzButtonCancel->isEnabled();
         return yesNo ? false : true;
     });
-    // The first spread goes through; then the service falls silent, and only the second
-    // spread's time-out is short.
-    service.setFault(Endpoints::addSpread, {LocalService::FaultKind::Hold, 0, 1});
-    testsupport::whenReady(
-        pane, [&] { return service.held(Endpoints::addSpread) == 1; },
-        [&] {
-            service.release();
-            service.setFault(Endpoints::addSpread, {LocalService::FaultKind::Silence});
-            Endpoints::setTestTimeout(Endpoints::addSpread, 1);
-        });
+    silenceAfterTheFirstSpread({Endpoints::addSpread});
     pressCreate();
 
     EXPECT_EQ(fieldOfEach(Endpoints::addSpread, "displayorder"), (std::vector<std::string>{"1", "2"}))
@@ -583,6 +599,44 @@ TEST_F(Create, AnUploadRequestWithoutAReplyInTimeEndsTheUploadAndTheQuestionName
     const auto made = newAlbums();
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(service.spreadsOf(made.front().id).size(), 1u);
+}
+
+TEST_F(Create, AnIncompleteAlbumThatCouldNotBeDeletedIsNamedAndThePageKeepsWhatWasEntered) {
+    storedSignIn();
+    pane->loadthestuff(QString());
+    listSpreads(QList<QSize>(3, spreadSize));
+    fillFields();
+    const QStringList listed = listedNames();
+    answer = true;
+    silenceAfterTheFirstSpread({Endpoints::addSpread, Endpoints::deleteAlbum});
+    pressCreate();
+    service.clearFaults();
+
+    const auto made = newAlbums();
+    ASSERT_EQ(made.size(), 1u) << "the incomplete album is still on the service";
+    EXPECT_EQ(service.requestsTo(Endpoints::deleteAlbum).size(), 1u);
+    ASSERT_EQ(messages.size(), 2) << messages.join(" | ").toStdString();
+    EXPECT_TRUE(messages[0].contains("delete the incomplete album")) << messages[0].toStdString();
+    const QString& left = messages[1];
+    EXPECT_TRUE(
+        left.startsWith(QStringLiteral("The incomplete album \"Smith Café\" could not be deleted from "
+                                       "Velbo: We didn't hear back in time")))
+        << left.toStdString();
+    EXPECT_TRUE(left.endsWith(QStringLiteral(
+        "The album \"Smith Café\" is still on Velbo. Please delete it from your albums later.")))
+        << left.toStdString();
+    // The page is there again as it was when Create was pressed, and Create can be pressed again.
+    EXPECT_EQ(createdCount, 0);
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_EQ(listedNames(), listed);
+    EXPECT_EQ(pane->TextFieldalbumname->text(), "Smith Café");
+    EXPECT_EQ(pane->TextFieldclientName->text(), "Emma");
+    EXPECT_EQ(pane->TextFieldclientEmail->text(), "emma@client.test");
+    EXPECT_EQ(pane->TextFieldClientPW->text(), "rose 7");
+    EXPECT_FALSE(pane->isLocked());
+    EXPECT_TRUE(pane->QzButtonCreateAlbum->isEnabled());
+    EXPECT_TRUE(pane->Listbox1->isVisible());
+    EXPECT_FALSE(pane->LabelStatus->isVisible());
 }
 
 TEST_F(Create, WhileTheRunWaitsTheMainWindowBeepsAtCloseLogoutAndItsTabsAndTheRunKeepsItsAccount) {
@@ -678,14 +732,14 @@ TEST_F(Create, PagesAndCutRepliesToTheInsertAndTheUploadsAreNamedNeverShown) {
         EXPECT_FALSE(messages[0].contains("Spread 2")) << messages[0].toStdString();
         EXPECT_EQ(fieldOfEach(upload, "displayorder"), (std::vector<std::string>{"1", "2"}))
             << "a reply that came, however bad, does not stop the run";
-        EXPECT_TRUE(messages[1].startsWith("The incomplete album could not be deleted from Velbo: "))
+        EXPECT_TRUE(
+            messages[1].startsWith("The incomplete album \"Smith Café\" could not be deleted from Velbo: "))
             << messages[1].toStdString();
         EXPECT_TRUE(messages[1].contains(c.says)) << messages[1].toStdString();
         EXPECT_EQ(service.requestsTo(Endpoints::deleteAlbum).size(), 1u);
-        // The page is handed back as after any kept album.
-        EXPECT_FALSE(pane->isVisible());
-        pane->show();
-        listSpreads({spreadSize, spreadSize});
+        // The page stays with what was entered, for another attempt.
+        EXPECT_TRUE(pane->isVisible());
+        EXPECT_EQ(pane->Listbox1->count(), 2);
     }
 }
 

@@ -25,6 +25,12 @@ protected:
         return dialog;
     }
 
+    /// A new album of 2048 x 1024 spreads on show in place of the last case's.
+    AlbumPtr showAnotherAlbum(int spreads) {
+        window->ImageBrowser1->cells.clear();
+        return showAlbum(spreads, 2048, 1024);
+    }
+
     QStringList files(int count, int width = 2000, int height = 1000,
                       const QString& stem = QStringLiteral("f")) {
         QStringList paths;
@@ -81,8 +87,7 @@ TEST_F(ReplaceRun, TheReplaceActionChecksCountsAndCommentsBeforeAnythingIsSent) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window->ImageBrowser1->cells.clear();
-        const AlbumPtr shown = showAlbum(c.spreads, 2048, 1024);
+        const AlbumPtr shown = showAnotherAlbum(c.spreads);
         if (c.comments)
             shown->spreads[0]->comments = {std::make_shared<comment>()};
         QPointer<WindowReplaceAllSpreads> dialog = openWith(files(c.files));
@@ -225,8 +230,7 @@ TEST_F(ReplaceRun, SinglePagesAtEitherEndArePaddedOntoAWhiteSpread) {
     const Case cases[] = {{"the last page replaces", 5}, {"the last page is added", 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window->ImageBrowser1->cells.clear();
-        const AlbumPtr shown = showAlbum(c.spreads, 2048, 1024);
+        const AlbumPtr shown = showAnotherAlbum(c.spreads);
         QStringList paths = files(4, 2000, 1000, QStringLiteral("full"));
         paths.first() = writeJpeg(QStringLiteral("first page.jpg"), 1000, 1000);
         paths.last() = writeJpeg(QStringLiteral("last page.jpg"), 1000, 1000);
@@ -267,8 +271,7 @@ TEST_F(ReplaceRun, ANewFileThatChangedSinceItWasListedStopsTheRunBeforeAnythingI
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window->ImageBrowser1->cells.clear();
-        showAlbum(2, 2048, 1024);
+        showAnotherAlbum(2);
         const QStringList paths = files(2);
         QPointer<WindowReplaceAllSpreads> dialog = openWith(paths);
         ASSERT_TRUE(dialog);
@@ -289,22 +292,30 @@ TEST_F(ReplaceRun, TheFirstFailedReplacementStopsTheRunAndSaysHowFarItGot) {
         /// Done while the first upload waits.
         std::function<void(const QStringList& paths)> fail;
         int failedSpread;
+        QString message;
     };
     const Case cases[] = {
         {"the service refuses the second upload",
          [this](const QStringList&) {
              service.setFault(Endpoints::updateSpreadImage, {LocalService::FaultKind::ServerError});
          },
-         2},
+         2,
+         QStringLiteral(
+             "Spread 2 could not be replaced, so the replacement stopped there. 2 of 3 replacements "
+             "were sent and 1 of them confirmed; nothing was deleted or added. The album now "
+             "shows what Velbo holds.")},
         // Each file is read just before the upload ahead of its own; the third is read after the first.
+        // Its replacement is never sent.
         {"the third file no longer decodes",
-         [this](const QStringList& paths) { writeBytes(QFileInfo(paths[2]).fileName(), "gone"); }, 3},
+         [this](const QStringList& paths) { writeBytes(QFileInfo(paths[2]).fileName(), "gone"); }, 3,
+         QStringLiteral("Spread 3 could not be replaced, so the replacement stopped there. 2 of 3 spreads "
+                        "were replaced; nothing was deleted or added. The album now shows what Velbo "
+                        "holds.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window->ImageBrowser1->cells.clear();
         // More spreads than files, so a run that went on would delete, and more files would add.
-        const AlbumPtr shown = showAlbum(4, 2048, 1024);
+        const AlbumPtr shown = showAnotherAlbum(4);
         const QList<qint64> ids = serviceIds(shown->albumid);
         const QStringList paths = files(3);
         QPointer<WindowReplaceAllSpreads> dialog = openWith(paths);
@@ -322,13 +333,7 @@ TEST_F(ReplaceRun, TheFirstFailedReplacementStopsTheRunAndSaysHowFarItGot) {
         click(dialog->QzButtonEditAlbum);
         service.clearFaults();
         const int replaced = c.failedSpread - 1;
-        EXPECT_EQ(messages,
-                  (QStringList{WindowReplaceAllSpreads::fewerQuestion,
-                               QStringLiteral("Spread %1 could not be replaced, so the replacement "
-                                              "stopped there. %2 of 3 spreads were replaced; nothing "
-                                              "was deleted or added.")
-                                   .arg(c.failedSpread)
-                                   .arg(replaced)}));
+        EXPECT_EQ(messages, (QStringList{WindowReplaceAllSpreads::fewerQuestion, c.message}));
         EXPECT_LE(requests(Endpoints::updateSpreadImage).size(), size_t(c.failedSpread));
         EXPECT_TRUE(requests(Endpoints::deleteSpread).empty());
         EXPECT_TRUE(requests(Endpoints::addSpread).empty());
@@ -341,7 +346,7 @@ TEST_F(ReplaceRun, TheFirstFailedReplacementStopsTheRunAndSaysHowFarItGot) {
     }
 }
 
-TEST_F(ReplaceRun, AFailedDeletionOrAdditionStopsTheRunAndSaysSo) {
+TEST_F(ReplaceRun, AFailedDeletionRenumberingOrAdditionStopsTheRunAndSaysWhatWasSentAndConfirmed) {
     struct Case {
         const char* name;
         int spreads;
@@ -349,20 +354,30 @@ TEST_F(ReplaceRun, AFailedDeletionOrAdditionStopsTheRunAndSaysSo) {
         const char* path;
         LocalService::FaultKind fault;
         QString message;
+        int stored; ///< the spreads the service holds afterwards
     };
     const Case cases[] = {
         {"the deletion gets no answer", 3, 2, Endpoints::deleteSpread, LocalService::FaultKind::Silence,
-         QStringLiteral("All 2 spreads were replaced, but the spreads after them could not be deleted for "
-                        "certain: We didn't hear back in time, Please check your Connection. The album "
-                        "now shows what Velbo holds.")},
+         QStringLiteral(
+             "The spreads after the replaced ones could not be deleted for certain: We didn't hear "
+             "back in time, Please check your Connection. 2 of 2 spreads were replaced; the "
+             "deletion of the 1 spreads after them was sent but not confirmed. The album now "
+             "shows what Velbo holds."),
+         3},
+        {"the renumbering is refused", 3, 2, Endpoints::reindexAlbum, LocalService::FaultKind::ServerError,
+         QStringLiteral("We were unable to reorder the spreads after the deletion. 2 of 2 spreads were "
+                        "replaced; the 1 spreads after them were deleted; the new order was sent but not "
+                        "confirmed. The album now shows what Velbo holds."),
+         2},
         {"an addition fails", 1, 3, Endpoints::addSpread, LocalService::FaultKind::ServerError,
-         QStringLiteral("All 1 spreads were replaced, but only 0 of 2 new spreads could be added, so the "
-                        "replacement stopped there.")},
+         QStringLiteral("Spread 2 could not be added, so the replacement stopped there. 1 of 1 spreads were "
+                        "replaced; 1 of 2 new spreads were sent and 0 of them confirmed. The album now shows "
+                        "what Velbo holds."),
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window->ImageBrowser1->cells.clear();
-        const AlbumPtr shown = showAlbum(c.spreads, 2048, 1024);
+        const AlbumPtr shown = showAnotherAlbum(c.spreads);
         QPointer<WindowReplaceAllSpreads> dialog = openWith(files(c.files));
         ASSERT_TRUE(dialog);
         service.setFault(c.path, {c.fault});
@@ -376,40 +391,69 @@ TEST_F(ReplaceRun, AFailedDeletionOrAdditionStopsTheRunAndSaysSo) {
         ASSERT_FALSE(messages.isEmpty());
         EXPECT_EQ(messages.last(), c.message);
         EXPECT_EQ(requests(c.path).size(), 1u);
-        EXPECT_TRUE(requests(Endpoints::reindexAlbum).empty());
+        EXPECT_EQ(requests(Endpoints::reindexAlbum).size(),
+                  std::string(c.path) == Endpoints::reindexAlbum ? 1u : 0u);
         EXPECT_TRUE(closed(dialog));
         ASSERT_TRUE(waitForLoad());
+        EXPECT_EQ(serviceIds(shown->albumid).size(), c.stored);
         EXPECT_EQ(stripIds(), serviceIds(shown->albumid));
     }
 }
 
-TEST_F(ReplaceRun, ARunStopsWithoutDeletingAnythingWhenAnotherAlbumBecomesCurrent) {
-    const AlbumPtr shown = showAlbum(4, 2048, 1024);
-    const QList<qint64> ids = serviceIds(shown->albumid);
-    QPointer<WindowReplaceAllSpreads> dialog = openWith(files(3));
-    ASSERT_TRUE(dialog);
-    auto other = std::make_shared<album>();
-    other->albumid = shown->albumid + 1000;
-    service.setFault(Endpoints::updateSpreadImage, {LocalService::FaultKind::Hold});
-    testsupport::whenReady(
-        dialog, [&] { return service.held(Endpoints::updateSpreadImage) == 1; },
-        [&] {
-            window->currentAlbum = other;
-            service.clearFaults();
-            service.release();
-        });
-    answer = true;
-    click(dialog->QzButtonEditAlbum);
-    EXPECT_EQ(requests(Endpoints::updateSpreadImage).size(), 1u);
-    EXPECT_TRUE(requests(Endpoints::deleteSpread).empty());
-    EXPECT_TRUE(requests(Endpoints::reindexAlbum).empty());
-    EXPECT_TRUE(requests(Endpoints::spreads).empty()) << "nothing reloads an album that is not on show";
-    EXPECT_EQ(serviceIds(shown->albumid), ids);
-    EXPECT_EQ(messages.last(),
-              QStringLiteral("Another album was opened while the spreads were being replaced, so "
-                             "the replacement stopped. 1 of 3 spreads were replaced; nothing was "
-                             "deleted or added."));
-    EXPECT_TRUE(closed(dialog));
+TEST_F(ReplaceRun, AnotherAlbumOpenedDuringTheRunStopsItAndTheMessageCountsWhatWasDone) {
+    struct Case {
+        const char* name;
+        int spreads;
+        int files;
+        const char* held; ///< the album changes while the first request to this script waits
+        QString done;     ///< what the message says was done
+        int stored;       ///< the spreads the service holds afterwards
+        size_t replacements;
+        size_t deletions;
+        size_t additions;
+    };
+    const QString stopped = QStringLiteral(
+        "Another album was opened while the spreads were being replaced, so the replacement stopped. ");
+    const Case cases[] = {
+        {"during a replacement", 4, 3, Endpoints::updateSpreadImage,
+         QStringLiteral("1 of 3 spreads were replaced; nothing was deleted or added."), 4, 1, 0, 0},
+        {"during the deletion", 3, 2, Endpoints::deleteSpread,
+         QStringLiteral("2 of 2 spreads were replaced; the 1 spreads after them were deleted; the new order "
+                        "was not sent."),
+         2, 2, 1, 0},
+        {"during the additions", 1, 3, Endpoints::addSpread,
+         QStringLiteral("1 of 1 spreads were replaced; 1 of 2 new spreads were added."), 2, 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AlbumPtr shown = showAnotherAlbum(c.spreads);
+        QPointer<WindowReplaceAllSpreads> dialog = openWith(files(c.files));
+        ASSERT_TRUE(dialog);
+        auto other = std::make_shared<album>();
+        other->albumid = shown->albumid + 1000;
+        service.setFault(c.held, {LocalService::FaultKind::Hold});
+        testsupport::whenReady(
+            dialog, [&] { return service.held(c.held) == 1; },
+            [&] {
+                window->currentAlbum = other;
+                service.clearFaults();
+                service.release();
+            });
+        messages.clear();
+        answer = true;
+        click(dialog->QzButtonEditAlbum);
+        service.clearFaults();
+        EXPECT_EQ(requests(Endpoints::updateSpreadImage).size(), c.replacements);
+        EXPECT_EQ(requests(Endpoints::deleteSpread).size(), c.deletions);
+        EXPECT_EQ(requests(Endpoints::addSpread).size(), c.additions);
+        EXPECT_TRUE(requests(Endpoints::reindexAlbum).empty());
+        EXPECT_TRUE(requests(Endpoints::spreads).empty()) << "nothing reloads an album that is not on show";
+        EXPECT_EQ(serviceIds(shown->albumid).size(), c.stored);
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_EQ(messages.last(), stopped + c.done);
+        EXPECT_TRUE(closed(dialog));
+        service.clearRequests();
+    }
 }
 
 TEST_F(ReplaceRun, ARunDoesNotStartOnAnAlbumThatChangedSinceTheDialogOpened) {
