@@ -109,6 +109,51 @@ TEST(LocalServiceLifecycle, FirstStartSeedsSampleAlbumsOnce) {
     EXPECT_EQ(second.albumsOf(LocalService::sampleEmail).size(), 2u);
 }
 
+// A second photographer with albums of their own, also in a file made before there was one.
+TEST(LocalServiceLifecycle, TheSecondAccountHasItsOwnAlbumsAndAnOlderFileGetsIt) {
+    QTemporaryDir dir;
+    const QString data = dir.filePath("data");
+    const auto expectSecondAccount = [](const LocalService& service) {
+        EXPECT_EQ(service.adminIdOf(LocalService::secondEmail), 23);
+        const auto albums = service.albumsOf(LocalService::secondEmail);
+        ASSERT_EQ(albums.size(), 2u);
+        EXPECT_EQ(albums[0].name, "Brown Christening");
+        EXPECT_FALSE(albums[0].approved.empty()) << "its first album is approved";
+        EXPECT_EQ(albums[1].name, "Davis Graduation");
+        EXPECT_EQ(service.commentsOf(service.spreadsOf(albums[0].id).at(0).id).size(), 1u);
+        EXPECT_EQ(service.albumsOf(LocalService::sampleEmail).size(), 3u);
+    };
+    {
+        LocalService first(data);
+        const int port = first.start(0);
+        ASSERT_GT(port, 0);
+        expectSecondAccount(first);
+        const std::string signIn =
+            std::string("adminemail=studio%40velbo.test&adminpasscode=") + LocalService::secondPassword;
+        EXPECT_EQ(rawhttp::post(port, "/crm_scripts/velbo/velbogetadminid.php", signIn).body(),
+                  "AdminId=23,TotalAlbums=2");
+        first.stop();
+    }
+    {
+        // As the file was before the second account came.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QDir(data).filePath("velbo.sqlite").toStdString().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(
+            sqlite3_exec(db,
+                         "DELETE FROM comments WHERE albumid IN (SELECT id FROM albums WHERE adminid = 23);"
+                         "DELETE FROM spreads WHERE albumid IN (SELECT id FROM albums WHERE adminid = 23);"
+                         "DELETE FROM albums WHERE adminid = 23; DELETE FROM accounts WHERE id = 23;"
+                         "PRAGMA user_version = 2",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(db);
+    }
+    LocalService second(data);
+    ASSERT_GT(second.start(0), 0);
+    EXPECT_FALSE(second.wasSeeded());
+    expectSecondAccount(second);
+}
+
 TEST(LocalServiceLifecycle, SampleAlbumForTestsNumbersItsSpreads) {
     QTemporaryDir dir;
     LocalService service(dir.path());
