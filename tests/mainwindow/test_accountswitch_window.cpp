@@ -14,6 +14,7 @@
 #include "globals.h"
 #include "imagebrowser.h"
 #include "preferences.h"
+#include "progresswheel.h"
 #include "qzbutton.h"
 #include "qzcell.h"
 #include "qzcyborgbutton.h"
@@ -39,6 +40,7 @@ protected:
         for (const auto& album : service.albumsOf(LocalService::sampleEmail))
             secondAccountAlbums.insert(album.id);
         ASSERT_FALSE(firstAccountAlbums.empty());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     }
 
     /// The first account signed in at start-up, its first album loaded, approved and commented.
@@ -149,6 +151,39 @@ TEST_F(AccountSwitch, AnotherAccountWhoseAlbumListFailsShowsNothingOfTheOneBefor
     for (const char* path : {Endpoints::spreads, Endpoints::comments, Endpoints::approval,
                              Endpoints::insertComment, Endpoints::approveAlbum})
         EXPECT_TRUE(service.requestsTo(path).empty()) << path;
+}
+
+// After a failed album list the preview says nothing of a download, and the same sign-in from the
+// label asks for the list again.
+TEST_F(AccountSwitch, AfterAFailedAlbumListTheSameSignInFromTheLabelAsksForTheListAgain) {
+    openAsFirstAccount();
+    service.setFault(Endpoints::albums, {LocalService::FaultKind::ServerError, 0, 1});
+    // The box over the window, once closed, leaves the preview beneath to be drawn again.
+    MsgBoxVelboWindow::setResponder([this](const QString& message, bool, bool) {
+        messages << message;
+        window->CanvasPreview->repaint();
+        return true;
+    });
+    signInFromLabel(LocalService::sampleEmail, LocalService::samplePassword);
+    ASSERT_TRUE(window->isLoggedInUser);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(window->userAlbums.isEmpty());
+    EXPECT_TRUE(window->ProgressWheel1->isHidden());
+    EXPECT_TRUE(onScreenAsDrawn(window->CanvasPreview)) << "the preview still says that the album downloads";
+
+    service.clearRequests();
+    QPointer<WindowSettings> settings = openSignInFromLabel();
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->TextField1->text(), LocalService::sampleEmail);
+    EXPECT_EQ(settings->TextField2->text(), LocalService::samplePassword);
+    QTest::mouseClick(settings->QzButton1, Qt::LeftButton);
+    EXPECT_EQ(service.requestsTo(Endpoints::albums).size(), 1u);
+    EXPECT_EQ(window->userAlbums.size(), qsizetype(secondAccountAlbums.size()));
+    const auto spreads = service.spreadsOf(*secondAccountAlbums.begin());
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        return !window->Loading() && window->ImageBrowser1->cells.size() == qsizetype(spreads.size());
+    }));
+    EXPECT_EQ(messages.size(), 1) << messages.join("|").toStdString();
 }
 
 // Path b: a failed sign-in, Cancel, then the New Album tab's silent sign-in as the other account.

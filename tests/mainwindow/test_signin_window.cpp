@@ -1,17 +1,12 @@
 // Sign-in, first name and sign-out on the main window.
 #include <QLabel>
-#include <QPointer>
-#include <QTest>
 #include <QTextBrowser>
 
 #include "endpoints.h"
 #include "globals.h"
 #include "imagebrowser.h"
 #include "preferences.h"
-#include "progresswheel.h"
-#include "qzbutton.h"
 #include "qzradiobox.h"
-#include "qztextfield.h"
 #include "windowfixture.h"
 #include "windowsettings.h"
 
@@ -41,35 +36,6 @@ TEST_F(WindowSignIn, OpenWithAStoredSignInLoadsTheFirstAlbum) {
     EXPECT_TRUE(testsupport::waitUntil(
         [&] { return !window->Loading() && window->ImageBrowser1->cells.size() == spreads; }));
     EXPECT_TRUE(messages.isEmpty());
-}
-
-TEST_F(WindowSignIn, AfterAFailedAlbumListTheSameSignInFromTheLabelAsksForTheListAgain) {
-    storeSignIn(LocalService::sampleEmail, LocalService::samplePassword);
-    service.setFault(Endpoints::albums, {LocalService::FaultKind::ServerError, 0, 1});
-    window->Open();
-    ASSERT_TRUE(window->isLoggedInUser);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(window->userAlbums.isEmpty());
-    EXPECT_TRUE(window->ProgressWheel1->isHidden());
-    EXPECT_TRUE(onScreenAsDrawn(window->CanvasPreview))
-        << "the preview still claims that the album downloads";
-
-    // The same credentials, from the label: the list is asked for again, and the album loads.
-    service.clearRequests();
-    QTest::mouseClick(window->LabelUser, Qt::LeftButton);
-    const QList<WindowSettings*> open = window->findChildren<WindowSettings*>();
-    ASSERT_FALSE(open.isEmpty());
-    QPointer<WindowSettings> settings = open.last();
-    EXPECT_EQ(settings->TextField1->text(), LocalService::sampleEmail);
-    EXPECT_EQ(settings->TextField2->text(), LocalService::samplePassword);
-    QTest::mouseClick(settings->QzButton1, Qt::LeftButton);
-    EXPECT_EQ(service.requestsTo(Endpoints::albums).size(), 1u);
-    const auto stored = service.albumsOf(LocalService::sampleEmail);
-    EXPECT_EQ(window->userAlbums.size(), qsizetype(stored.size()));
-    const qsizetype spreads = qsizetype(service.spreadsOf(stored.front().id).size());
-    EXPECT_TRUE(testsupport::waitUntil(
-        [&] { return !window->Loading() && window->ImageBrowser1->cells.size() == spreads; }));
-    EXPECT_EQ(messages.size(), 1) << messages.join("|").toStdString();
 }
 
 struct StartUpFailure {

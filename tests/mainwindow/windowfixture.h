@@ -39,7 +39,7 @@ protected:
     }
 
     /// Whether the screen shows the control as it would draw itself now: a control that was not
-    /// drawn again after a change still shows what it showed before.
+    /// drawn again after a change still shows what it showed before. The window must be exposed.
     bool onScreenAsDrawn(QWidget* control) const {
         const auto onScreen = [&] {
             const QRect place(control->mapTo(window, QPoint(0, 0)), control->size());
@@ -48,9 +48,10 @@ protected:
                 .toImage();
         };
         QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         const QImage shown = onScreen();
         control->repaint();
-        return shown == onScreen();
+        return !shown.isNull() && shown == onScreen();
     }
 
     WindowMain* window = nullptr;
