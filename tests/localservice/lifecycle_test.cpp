@@ -18,12 +18,16 @@ namespace {
 constexpr const char* userNamePath = "/crm_scripts/common/getUserName.php";
 const std::string sampleName = "adminemail=photographer%40velbo.test";
 
-void renameSampleAccount(const QString& databasePath, const char* firstName) {
+/// Changes the data folder's database behind the service's back.
+void runSql(const QString& dataFolder, const std::string& sql) {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(databasePath.toStdString().c_str(), &db), SQLITE_OK);
-    const std::string sql = std::string("UPDATE accounts SET firstname = '") + firstName + "' WHERE id = 17";
+    ASSERT_EQ(sqlite3_open(QDir(dataFolder).filePath("velbo.sqlite").toStdString().c_str(), &db), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
+}
+
+void renameSampleAccount(const QString& dataFolder, const char* firstName) {
+    runSql(dataFolder, std::string("UPDATE accounts SET firstname = '") + firstName + "' WHERE id = 17");
 }
 
 TEST(LocalServiceLifecycle, FirstStartSeedsAndRestartKeepsState) {
@@ -40,7 +44,7 @@ TEST(LocalServiceLifecycle, FirstStartSeedsAndRestartKeepsState) {
         ASSERT_EQ(rawhttp::post(port, "/crm_scripts/common/emailwithfrom.php", mail).body(), "sent");
         first.stop();
     }
-    renameSampleAccount(QDir(data).filePath("velbo.sqlite"), "Bea");
+    renameSampleAccount(data, "Bea");
 
     LocalService second(data);
     const int port = second.start(0);
@@ -93,16 +97,8 @@ TEST(LocalServiceLifecycle, FirstStartSeedsSampleAlbumsOnce) {
         EXPECT_EQ(smithFirst[1].author, "P");
         first.stop();
     }
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(QDir(data).filePath("velbo.sqlite").toStdString().c_str(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db,
-                               "DELETE FROM spreads WHERE albumid = (SELECT MIN(id) FROM albums);"
-                               "DELETE FROM albums WHERE id = (SELECT MIN(id) FROM albums)",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
-    }
+    runSql(data, "DELETE FROM spreads WHERE albumid = (SELECT MIN(id) FROM albums);"
+                 "DELETE FROM albums WHERE id = (SELECT MIN(id) FROM albums)");
     LocalService second(data);
     ASSERT_GT(second.start(0), 0);
     EXPECT_FALSE(second.wasSeeded());
@@ -134,20 +130,11 @@ TEST(LocalServiceLifecycle, TheSecondAccountHasItsOwnAlbumsAndAnOlderFileGetsIt)
                   "AdminId=23,TotalAlbums=2");
         first.stop();
     }
-    {
-        // As the file was before the second account came.
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(QDir(data).filePath("velbo.sqlite").toStdString().c_str(), &db), SQLITE_OK);
-        EXPECT_EQ(
-            sqlite3_exec(db,
-                         "DELETE FROM comments WHERE albumid IN (SELECT id FROM albums WHERE adminid = 23);"
-                         "DELETE FROM spreads WHERE albumid IN (SELECT id FROM albums WHERE adminid = 23);"
-                         "DELETE FROM albums WHERE adminid = 23; DELETE FROM accounts WHERE id = 23;"
-                         "PRAGMA user_version = 2",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-        sqlite3_close(db);
-    }
+    // As the file was before the second account came.
+    runSql(data, "DELETE FROM comments WHERE albumid IN (SELECT id FROM albums WHERE adminid = 23);"
+                 "DELETE FROM spreads WHERE albumid IN (SELECT id FROM albums WHERE adminid = 23);"
+                 "DELETE FROM albums WHERE adminid = 23; DELETE FROM accounts WHERE id = 23;"
+                 "PRAGMA user_version = 2");
     LocalService second(data);
     ASSERT_GT(second.start(0), 0);
     EXPECT_FALSE(second.wasSeeded());
