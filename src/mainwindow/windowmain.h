@@ -232,8 +232,8 @@ public:
     /// The last album list failed: the account has albums the window could not list, so the
     /// empty-account placard would say something untrue.
     bool albumListFailed = false;
-    /// A silent sign-in changed the account: its album list is asked for when the album page is
-    /// next shown.
+    /// The signed-in account changed and its album list has not been asked for: the album page
+    /// asks for it when next shown (after a silent sign-in, which shows no album page itself).
     bool albumListPending = false;
     /// True while an album approval is being set; the box ignores ticks meanwhile.
     bool approvalSetUnderWay = false;

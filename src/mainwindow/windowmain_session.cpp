@@ -24,6 +24,7 @@ void WindowMain::forgetPreviousAccount() {
     m_approvalKnown.reset();
     m_unansweredComment.reset();
     albumListFailed = false;
+    albumListPending = false;
     // A load still waiting for its list gives up when it sees a newer load, and a comment poll
     // under way when it sees a new session.
     ++albumLoadGeneration;
@@ -101,7 +102,6 @@ bool WindowMain::signIn(bool sayRefusal, bool sayFailure) {
 void WindowMain::LoadUser() {
     const auto waiting = m_deletion.hold();
     forgetPreviousAccount();
-    albumListPending = false;
     const quint64 session = signInSession;
     // Both requests wait with events running, and a sign-out meanwhile must stay a sign-out.
     // The list may be long in coming: the wheel over the preview says that the sign-in goes on.
@@ -152,7 +152,6 @@ void WindowMain::Logoff() {
     userPass.clear();
 
     forgetPreviousAccount();
-    albumListPending = false;
     // A load cut short here never reaches its last spread, so its progress would stay up and
     // keep Loading() true for good.
     ProgressWheel1->hide();
