@@ -202,6 +202,9 @@ TEST_F(AccountSwitch, TheNewAlbumTabsSilentSignInAsAnotherAccountForgetsTheOneBe
     ASSERT_TRUE(window->CCCreateAlbum1->isVisible()) << "the silent sign-in opened the page";
     EXPECT_EQ(window->userId, service.adminIdOf(LocalService::sampleEmail));
     EXPECT_EQ(window->LabelUser->text(), QStringLiteral("Logged in as ") + LocalService::sampleEmail);
+    EXPECT_TRUE(window->userAlbums.isEmpty()) << "the first account's albums are gone at once";
+    EXPECT_FALSE(window->currentAlbum);
+    EXPECT_TRUE(window->ImageBrowser1->cells.isEmpty());
 
     QTest::mouseClick(window->QzButtonAlbums1, Qt::LeftButton);
     const auto spreads = service.spreadsOf(*secondAccountAlbums.begin());
