@@ -68,6 +68,9 @@ public:
     /// The sample account that a fresh data folder is seeded with.
     static constexpr const char* sampleEmail = "photographer@velbo.test";
     static constexpr const char* samplePassword = "proof-2026";
+    /// A second account of a fresh data folder, with albums of its own.
+    static constexpr const char* secondEmail = "studio@velbo.test";
+    static constexpr const char* secondPassword = "studio-2026";
 
     explicit LocalService(const QString& dataDir);
     ~LocalService();

@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
         std::cout << "Created a new data folder: " << options.dataDir.toStdString() << "\n";
     std::cout << "Sample account: e-mail " << LocalService::sampleEmail << ", password "
               << LocalService::samplePassword << "\n"
+              << "Second account: e-mail " << LocalService::secondEmail << ", password "
+              << LocalService::secondPassword << "\n"
               << "Scripts at " << service.baseUrl().toStdString() << "\n"
               << "Images at " << service.imageBaseUrl().toStdString() << " (certificate "
               << service.certificatePath().toStdString() << ")\n"

@@ -16,7 +16,7 @@
 
 namespace {
 // Bumped whenever the schema changes; a newer build migrates an older file in open().
-constexpr int schemaVersion = 2;
+constexpr int schemaVersion = 3;
 
 constexpr const char* schemaSql = R"sql(
 CREATE TABLE accounts(
@@ -185,6 +185,21 @@ std::vector<SampleAlbum> sampleAlbums() {
          {}},
     };
 }
+
+/// The second account's albums: another photographer, so that a switch of account can be seen.
+std::vector<SampleAlbum> secondAccountAlbums() {
+    const long long admin = ServiceStore::secondAdminId;
+    return {
+        {{0, admin, "Brown Christening", "Olivia Brown", "olivia.brown@velbo.test", "brown-2026", "", false},
+         3,
+         true,
+         {{1, "Olivia", "Lovely, all approved.", 60 * 5}}},
+        {{0, admin, "Davis Graduation", "Noah Davis", "noah.davis@velbo.test", "davis-2026", "", false},
+         2,
+         false,
+         {}},
+    };
+}
 } // namespace
 
 void ServiceStore::Closer::operator()(sqlite3* db) const {
@@ -232,8 +247,9 @@ ServiceStore::OpenResult ServiceStore::open(const QString& dataDir, const std::s
     // Schema, sample data and version in one transaction, so that a start interrupted half-way
     // leaves a file that the next start seeds again instead of one without an account.
     const bool fresh = found == 0;
+    // Version 1 seeded the sample account alone; version 2 had no second account.
     const bool done = exec("BEGIN") && (fresh ? createSchema() && seedSampleAccount() : migrate(found)) &&
-                      seedSampleAlbums() &&
+                      (found == 2 || seedAlbums(sampleAdminId)) && seedSecondAccount() &&
                       exec(("PRAGMA user_version = " + std::to_string(schemaVersion)).c_str()) &&
                       exec("COMMIT");
     if (!done) {
@@ -263,8 +279,10 @@ bool ServiceStore::createSchema() {
 }
 
 bool ServiceStore::migrate(long long fromVersion) {
-    // Version 1 had no album availability and seeded the account alone.
-    return fromVersion == 1 && exec("ALTER TABLE albums ADD COLUMN available INTEGER NOT NULL DEFAULT 0");
+    // Version 1 had no album availability.
+    if (fromVersion == 1)
+        return exec("ALTER TABLE albums ADD COLUMN available INTEGER NOT NULL DEFAULT 0");
+    return fromVersion == 2;
 }
 
 bool ServiceStore::seedSampleAccount() {
@@ -278,8 +296,23 @@ bool ServiceStore::seedSampleAccount() {
         .run();
 }
 
-bool ServiceStore::seedSampleAlbums() {
-    for (const SampleAlbum& sample : sampleAlbums()) {
+bool ServiceStore::seedSecondAccount() {
+    Statement account(m_db.get(), "INSERT OR IGNORE INTO accounts(id, email, password, firstname, lastname) "
+                                  "VALUES(?, ?, ?, ?, ?)");
+    account.bind(1, secondAdminId)
+        .bind(2, std::string(LocalService::secondEmail))
+        .bind(3, std::string(LocalService::secondPassword))
+        .bind(4, std::string(secondFirstName))
+        .bind(5, std::string(secondLastName));
+    if (!account.run())
+        return false;
+    // A file that already held such an account keeps it as it was.
+    return sqlite3_changes(m_db.get()) == 0 || seedAlbums(secondAdminId);
+}
+
+bool ServiceStore::seedAlbums(long long adminId) {
+    const std::vector<SampleAlbum> albums = adminId == secondAdminId ? secondAccountAlbums() : sampleAlbums();
+    for (const SampleAlbum& sample : albums) {
         const bool inserted =
             Statement(m_db.get(),
                       "INSERT INTO albums(adminid, name, clientname, clientemail, clientpasscode, "

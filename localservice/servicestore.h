@@ -44,6 +44,10 @@ public:
     static constexpr long long sampleAdminId = 17;
     static constexpr const char* sampleFirstName = "Ann";
     static constexpr const char* sampleLastName = "Photographer";
+    /// The second account of a fresh data folder.
+    static constexpr long long secondAdminId = 23;
+    static constexpr const char* secondFirstName = "Ben";
+    static constexpr const char* secondLastName = "Studio";
 
     ServiceStore();
     ~ServiceStore();
@@ -110,7 +114,9 @@ private:
     bool createSchema();
     bool migrate(long long fromVersion);
     bool seedSampleAccount();
-    bool seedSampleAlbums();
+    bool seedSecondAccount();
+    /// The sample albums of the account with this admin id (the sample or the second account).
+    bool seedAlbums(long long adminId);
     bool exec(const char* sql);
     // The *Locked helpers expect m_mutex to be held.
     std::optional<Album> albumLocked(long long albumId) const;

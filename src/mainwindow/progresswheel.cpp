@@ -19,12 +19,20 @@ ProgressWheel::ProgressWheel(QWidget* parent) : QWidget(parent) {
 void ProgressWheel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     m_turn.start();
+    updateHost();
 }
 
 void ProgressWheel::hideEvent(QHideEvent* event) {
     // A hidden wheel costs nothing.
     m_turn.stop();
     QWidget::hideEvent(event);
+    updateHost();
+}
+
+void ProgressWheel::updateHost() {
+    // What the host draws around the wheel may say that it turns: a wait's message, say.
+    if (QWidget* host = parentWidget())
+        host->update();
 }
 
 void ProgressWheel::paintEvent(QPaintEvent*) {

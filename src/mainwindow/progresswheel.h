@@ -15,6 +15,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void updateHost();
     QTimer m_turn;
     int m_step = 0;
 };

@@ -372,7 +372,9 @@ void WindowMain::Open() {
     userEmail = App::get().prefs->getValue(QStringLiteral("email"));
     userPass = Globals::PWencryption(App::get().prefs->getValue(QStringLiteral("password")),
                                      QStringLiteral("decrypt"));
-    if (!userEmail.isEmpty() && !userPass.isEmpty() && LogIntoVelbo(false)) {
+    // A refused password shows as the sign-in window opening; a failure that says nothing about the
+    // credentials is said, or the photographer would think the stored password wrong.
+    if (!userEmail.isEmpty() && !userPass.isEmpty() && signIn(false, true)) {
         LoadUser();
         return;
     }

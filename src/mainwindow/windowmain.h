@@ -184,6 +184,9 @@ public:
     // Sign-in, albums, album load and approval (windowmain_session.cpp, windowmain_albums.cpp,
     // windowmain_albumload.cpp).
     bool LogIntoVelbo(bool showErrors) override;
+    /// Signs in with userEmail and userPass, saying why it failed where asked: a refusal of the
+    /// credentials, and a failure that says nothing about them (no reply, an error page).
+    bool signIn(bool sayRefusal, bool sayFailure);
     void LoadUser();
     void LoadUserName();
     void Logoff();
@@ -230,6 +233,9 @@ public:
     /// The last album list failed: the account has albums the window could not list, so the
     /// empty-account placard would say something untrue.
     bool albumListFailed = false;
+    /// The signed-in account changed and its album list has not been asked for: the album page
+    /// asks for it when next shown (after a silent sign-in, which shows no album page itself).
+    bool albumListPending = false;
     /// True while an album approval is being set; the box ignores ticks meanwhile.
     bool approvalSetUnderWay = false;
     /// Whether the current album's approval has been read or decided since its load started.
@@ -307,6 +313,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    /// Takes everything of the account signed in before off the window before the next one sends
+    /// its first request: nothing of it may be shown to, or sent for, the next account. Every change
+    /// of account comes through here.
+    void forgetPreviousAccount();
+    /// The album page, with the signed-in account's album list read first when it is still to come.
+    void showAlbumPage();
     /// The request clients of the window's own handlers.
     QList<FormClient*> requestClients();
     /// Connects the album-side handlers of the window's controls and timers.

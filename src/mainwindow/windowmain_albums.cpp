@@ -117,11 +117,13 @@ bool WindowMain::loadAlbums() {
         return false;
     case AlbumListReply::Kind::NoAlbums:
         albumListFailed = false;
+        albumListPending = false;
         userAlbums.clear();
         showEmptyAccountPlacard(*this);
         break;
     case AlbumListReply::Kind::Albums:
         albumListFailed = false;
+        albumListPending = false;
         Canvas1->hide();
         userAlbums = reply.albums;
         break;

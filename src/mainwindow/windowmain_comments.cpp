@@ -226,6 +226,7 @@ void WindowMain::TimerCheckForComments_Action() {
     const auto done = qScopeGuard([this] { m_commentPollUnderWay = false; });
     const auto waiting = m_deletion.hold();
 
+    const quint64 session = signInSession;
     const SpreadPtr current = currentSpread;
     const bool failedBefore = current->commentFetchFailed;
     QList<CommentPtr> fetched = loadCommentsTake2(current, false);
@@ -239,7 +240,8 @@ void WindowMain::TimerCheckForComments_Action() {
     // A copy: the strip may be redrawn or emptied while a fetch waits.
     const QList<QzCellPtr> visible = ImageBrowser1->cellsToDraw;
     for (const QzCellPtr& cell : visible) {
-        if (!isLoggedInUser || !currentAlbum)
+        // After a change of account the cells are another account's spreads.
+        if (!isLoggedInUser || !currentAlbum || session != signInSession)
             break;
         const SpreadPtr other = cell ? cell->theSpread : nullptr;
         if (!other || other == currentSpread)

@@ -39,6 +39,12 @@ void WindowMain::QzButtonAlbums1_Action() {
     ShowMainPageStuff(true);
     resizeStuff();
     CCCreateAlbum1->hide();
+    showAlbumPage();
+}
+
+void WindowMain::showAlbumPage() {
+    if (isLoggedInUser && albumListPending)
+        LoadUser();
 }
 
 void WindowMain::QzButtonNewAlbum1_Action() {
@@ -102,6 +108,7 @@ void WindowMain::CCCreateAlbum1_cancelled() {
     ShowMainPageStuff(true);
     setTabState(QzButtonNewAlbum1, "up");
     setTabState(QzButtonAlbums1, "down");
+    showAlbumPage();
 }
 
 void WindowMain::CCCreateAlbum1_created() {

@@ -9,34 +9,42 @@
 #include "preferences.h"
 #include "progresswheel.h"
 #include "qzradiobox.h"
+#include "qztextfield.h"
 #include "scriptreply.h"
 #include "signin.h"
 #include "system.h"
 #include "windowmain.h"
 
-namespace {
-/// Takes everything of the account signed in before off the window before the new one sends its
-/// first request: nothing of it may be shown to, or sent for, the next account.
-void forgetPreviousAccount(WindowMain& window) {
-    window.userAlbums.clear();
-    window.currentAlbum.reset();
-    window.currentSpread.reset();
-    window.approvalAlbum.reset();
-    // A load still waiting for its list gives up when it sees a newer load.
-    ++window.albumLoadGeneration;
-    window.SocketVelboGetAlbums.close();
-    window.SocketVelboGetComments.close();
-    window.ThreadLoadAlbum.kill();
-    window.TimerLoadAlbum.setMode(Timer::Mode::Off);
-    window.hideProgress();
-    window.ImageBrowser1->ClearSelection();
-    window.ImageBrowser1->cells.clear();
-    window.ImageBrowser1->drawBuffer();
-    window.CanvasPreview->repaint();
-    window.HTMLViewer1->setHtml(emptyCommentPageHtml(App::get().dayModeControlBackground));
-    window.QzRadioBox1->setState(false);
+void WindowMain::forgetPreviousAccount() {
+    userAlbums.clear();
+    currentAlbum.reset();
+    currentSpread.reset();
+    approvalAlbum.reset();
+    m_unlistedAlbum.reset();
+    m_approvalKnown.reset();
+    m_unansweredComment.reset();
+    albumListFailed = false;
+    albumListPending = false;
+    // A load still waiting for its list gives up when it sees a newer load, and a comment poll
+    // under way when it sees a new session.
+    ++albumLoadGeneration;
+    ++signInSession;
+    SocketVelboGetAlbums.close();
+    SocketVelboGetComments.close();
+    ThreadLoadAlbum.kill();
+    TimerLoadAlbum.setMode(Timer::Mode::Off);
+    hideProgress();
+    ImageBrowser1->ClearSelection();
+    ImageBrowser1->cells.clear();
+    ImageBrowser1->drawBuffer();
+    CanvasPreview->repaint();
+    // The selector draws the current album's name; it has none now.
+    CanvasStylePopup->repaint();
+    HTMLViewer1->setHtml(emptyCommentPageHtml(App::get().dayModeControlBackground));
+    // Typed for a spread of the account before.
+    TextFieldComment->clear();
+    showApproval();
 }
-} // namespace
 
 bool WindowMain::event(QEvent* event) {
     if (m_deletion.postpone(event))
@@ -45,6 +53,10 @@ bool WindowMain::event(QEvent* event) {
 }
 
 bool WindowMain::LogIntoVelbo(bool showErrors) {
+    return signIn(showErrors, showErrors);
+}
+
+bool WindowMain::signIn(bool sayRefusal, bool sayFailure) {
     if (isLoggedInUser)
         return true;
     const auto waiting = m_deletion.hold();
@@ -57,19 +69,25 @@ bool WindowMain::LogIntoVelbo(bool showErrors) {
     }
     switch (reply.kind) {
     case SignInReply::Kind::WrongCredentials:
-        if (showErrors)
+        if (sayRefusal)
             App::get().MsgBoxVelbo(
                 QStringLiteral("Error updating Velbo : Sorry the admin email and password do not match"),
                 false, true);
         isLoggedInUser = false;
         return false;
     case SignInReply::Kind::Error:
-        if (showErrors)
+        if (sayFailure)
             plainAlert(QStringLiteral("Error Updating Velbo: ") + shownReply(reply));
         isLoggedInUser = false;
         return false;
     case SignInReply::Kind::SignedIn:
         break;
+    }
+    // Another account than the one whose albums are on show: nothing of that one may stay, nor be
+    // sent for this one. The album list is then still to be asked for.
+    if (reply.adminId != userId) {
+        forgetPreviousAccount();
+        albumListPending = true;
     }
     userId = reply.adminId;
     userAlbumCount = reply.albumCount;
@@ -83,7 +101,7 @@ bool WindowMain::LogIntoVelbo(bool showErrors) {
 
 void WindowMain::LoadUser() {
     const auto waiting = m_deletion.hold();
-    forgetPreviousAccount(*this);
+    forgetPreviousAccount();
     const quint64 session = signInSession;
     // Both requests wait with events running, and a sign-out meanwhile must stay a sign-out.
     // The list may be long in coming: the wheel over the preview says that the sign-in goes on.
@@ -133,8 +151,7 @@ void WindowMain::Logoff() {
     userEmail.clear();
     userPass.clear();
 
-    forgetPreviousAccount(*this);
-    albumListFailed = false;
+    forgetPreviousAccount();
     // A load cut short here never reaches its last spread, so its progress would stay up and
     // keep Loading() true for good.
     ProgressWheel1->hide();

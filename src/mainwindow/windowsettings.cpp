@@ -200,8 +200,10 @@ void WindowSettings::doit() {
     if (m_signInUnderWay || !mwm)
         return;
     const QPointer<WindowMain> main = mwm;
-    // An address is the same whatever its letter case; a password is not.
-    if (main->isLoggedInUser && equalsIgnoreCase(main->userEmail, email) && main->userPass == password) {
+    // An address is the same whatever its letter case; a password is not. After a failed album
+    // list the same sign-in is how the photographer asks for the list again.
+    if (main->isLoggedInUser && !main->albumListFailed && equalsIgnoreCase(main->userEmail, email) &&
+        main->userPass == password) {
         closeWindow();
         return;
     }

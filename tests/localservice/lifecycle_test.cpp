@@ -18,12 +18,16 @@ namespace {
 constexpr const char* userNamePath = "/crm_scripts/common/getUserName.php";
 const std::string sampleName = "adminemail=photographer%40velbo.test";
 
-void renameSampleAccount(const QString& databasePath, const char* firstName) {
+/// Changes the data folder's database behind the service's back.
+void runSql(const QString& dataFolder, const std::string& sql) {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(databasePath.toStdString().c_str(), &db), SQLITE_OK);
-    const std::string sql = std::string("UPDATE accounts SET firstname = '") + firstName + "' WHERE id = 17";
+    ASSERT_EQ(sqlite3_open(QDir(dataFolder).filePath("velbo.sqlite").toStdString().c_str(), &db), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
+}
+
+void renameSampleAccount(const QString& dataFolder, const char* firstName) {
+    runSql(dataFolder, std::string("UPDATE accounts SET firstname = '") + firstName + "' WHERE id = 17");
 }
 
 TEST(LocalServiceLifecycle, FirstStartSeedsAndRestartKeepsState) {
@@ -40,7 +44,7 @@ TEST(LocalServiceLifecycle, FirstStartSeedsAndRestartKeepsState) {
         ASSERT_EQ(rawhttp::post(port, "/crm_scripts/common/emailwithfrom.php", mail).body(), "sent");
         first.stop();
     }
-    renameSampleAccount(QDir(data).filePath("velbo.sqlite"), "Bea");
+    renameSampleAccount(data, "Bea");
 
     LocalService second(data);
     const int port = second.start(0);
@@ -93,20 +97,48 @@ TEST(LocalServiceLifecycle, FirstStartSeedsSampleAlbumsOnce) {
         EXPECT_EQ(smithFirst[1].author, "P");
         first.stop();
     }
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(QDir(data).filePath("velbo.sqlite").toStdString().c_str(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db,
-                               "DELETE FROM spreads WHERE albumid = (SELECT MIN(id) FROM albums);"
-                               "DELETE FROM albums WHERE id = (SELECT MIN(id) FROM albums)",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
-    }
+    runSql(data, "DELETE FROM spreads WHERE albumid = (SELECT MIN(id) FROM albums);"
+                 "DELETE FROM albums WHERE id = (SELECT MIN(id) FROM albums)");
     LocalService second(data);
     ASSERT_GT(second.start(0), 0);
     EXPECT_FALSE(second.wasSeeded());
     EXPECT_EQ(second.albumsOf(LocalService::sampleEmail).size(), 2u);
+}
+
+// A second photographer with albums of their own, also in a file made before there was one.
+TEST(LocalServiceLifecycle, TheSecondAccountHasItsOwnAlbumsAndAnOlderFileGetsIt) {
+    QTemporaryDir dir;
+    const QString data = dir.filePath("data");
+    const auto expectSecondAccount = [](const LocalService& service) {
+        EXPECT_EQ(service.adminIdOf(LocalService::secondEmail), 23);
+        const auto albums = service.albumsOf(LocalService::secondEmail);
+        ASSERT_EQ(albums.size(), 2u);
+        EXPECT_EQ(albums[0].name, "Brown Christening");
+        EXPECT_FALSE(albums[0].approved.empty()) << "its first album is approved";
+        EXPECT_EQ(albums[1].name, "Davis Graduation");
+        EXPECT_EQ(service.commentsOf(service.spreadsOf(albums[0].id).at(0).id).size(), 1u);
+        EXPECT_EQ(service.albumsOf(LocalService::sampleEmail).size(), 3u);
+    };
+    {
+        LocalService first(data);
+        const int port = first.start(0);
+        ASSERT_GT(port, 0);
+        expectSecondAccount(first);
+        const std::string signIn =
+            std::string("adminemail=studio%40velbo.test&adminpasscode=") + LocalService::secondPassword;
+        EXPECT_EQ(rawhttp::post(port, "/crm_scripts/velbo/velbogetadminid.php", signIn).body(),
+                  "AdminId=23,TotalAlbums=2");
+        first.stop();
+    }
+    // As the file was before the second account came.
+    runSql(data, "DELETE FROM comments WHERE albumid IN (SELECT id FROM albums WHERE adminid = 23);"
+                 "DELETE FROM spreads WHERE albumid IN (SELECT id FROM albums WHERE adminid = 23);"
+                 "DELETE FROM albums WHERE adminid = 23; DELETE FROM accounts WHERE id = 23;"
+                 "PRAGMA user_version = 2");
+    LocalService second(data);
+    ASSERT_GT(second.start(0), 0);
+    EXPECT_FALSE(second.wasSeeded());
+    expectSecondAccount(second);
 }
 
 TEST(LocalServiceLifecycle, SampleAlbumForTestsNumbersItsSpreads) {

@@ -13,6 +13,7 @@
 #include "preferences.h"
 #include "qzradiobox.h"
 #include "windowfixture.h"
+#include "windowsettings.h"
 
 namespace {
 using WindowSignIn = WindowTest;
@@ -42,39 +43,48 @@ TEST_F(WindowSignIn, OpenWithAStoredSignInLoadsTheFirstAlbum) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(WindowSignIn, ASignInWhoseAlbumListFailsShowsNothingOfTheAccountBefore) {
-    const auto stored = service.albumsOf(LocalService::sampleEmail);
-    service.addCommentTo(service.spreadsOf(stored.front().id).front().id, "C", "a comment of before");
+struct StartUpFailure {
+    const char* name;
+    LocalService::Fault fault;
+};
+
+// The stored sign-in fails for a reason that says nothing about the password: it is said once, as
+// the sign-in window says it, and the sign-in window opens.
+TEST_F(WindowSignIn, AStartUpSignInThatGotNoAnswerSaysWhyOnceAsTheSignInWindowDoes) {
     storeSignIn(LocalService::sampleEmail, LocalService::samplePassword);
+    // The silence lasts for good, so the short time-out is sure to end it.
+    Endpoints::setTestTimeout(Endpoints::signIn, 1);
+    const StartUpFailure cases[] = {
+        {"error page", {LocalService::FaultKind::ServerError}},
+        {"a network's sign-in page", {LocalService::FaultKind::SignInPage}},
+        {"no reply", {LocalService::FaultKind::Silence, 0, 0}},
+    };
+    for (const StartUpFailure& c : cases) {
+        service.setFault(Endpoints::signIn, c.fault);
+        // What the sign-in window says for the same failure.
+        window->isLoggedInUser = false;
+        alerts.clear();
+        window->LogIntoVelbo(true);
+        ASSERT_EQ(alerts.size(), 1) << c.name;
+        const QString signInWindowSays = alerts.first();
+
+        alerts.clear();
+        const qsizetype before = window->findChildren<WindowSettings*>().size();
+        window->Open();
+        EXPECT_EQ(alerts, QStringList{signInWindowSays}) << c.name;
+        EXPECT_TRUE(messages.isEmpty()) << c.name;
+        EXPECT_FALSE(window->isLoggedInUser) << c.name;
+        EXPECT_EQ(window->findChildren<WindowSettings*>().size(), before + 1) << c.name;
+        EXPECT_EQ(window->LabelUser->text(), QStringLiteral("Not Logged In")) << c.name;
+    }
+
+    // A refused password is said by the sign-in window opening alone.
+    service.clearFaults();
+    storeSignIn(LocalService::sampleEmail, QStringLiteral("wrong"));
+    alerts.clear();
     window->Open();
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        return !window->Loading() && window->HTMLViewer1->toPlainText().contains("a comment of before");
-    }));
-
-    // Signing in again, as the sign-in window does from the user label, and the list fails.
-    window->isLoggedInUser = false;
-    ASSERT_TRUE(signIn());
-    service.clearRequests();
-    service.setFault(Endpoints::albums, {LocalService::FaultKind::ServerError});
-    window->LoadUser();
-    testsupport::runEventsFor(100);
-
-    EXPECT_EQ(messages, QStringList{"Error loading the album list: Velbo answered with an error page: 500 "
-                                    "Internal Server Error"});
-    EXPECT_TRUE(window->userAlbums.isEmpty());
-    EXPECT_FALSE(window->currentAlbum);
-    EXPECT_FALSE(window->currentSpread);
-    EXPECT_TRUE(window->ImageBrowser1->cells.isEmpty());
-    EXPECT_FALSE(window->HTMLViewer1->toPlainText().contains("a comment of before"));
-    EXPECT_FALSE(window->QzRadioBox1->state());
-    EXPECT_FALSE(window->Canvas1->isVisible()) << "sign-in reported albums; the placard would be untrue";
-    for (const char* path : {Endpoints::spreads, Endpoints::comments, Endpoints::approval,
-                             Endpoints::insertComment, Endpoints::approveAlbum})
-        EXPECT_TRUE(service.requestsTo(path).empty()) << path << " names an album of before";
-
-    // After sign-out the placard shows as ever.
-    window->Logoff();
-    EXPECT_TRUE(window->Canvas1->isVisible());
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(WindowSignIn, OpenWithoutAStoredSignInAsksNothingAndShowsThePlacard) {

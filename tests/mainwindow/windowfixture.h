@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
 #include "programfixture.h"
 #include "testsupport.h"
 #include "windowmain.h"
@@ -31,6 +36,22 @@ protected:
         window->userEmail = LocalService::sampleEmail;
         window->userPass = LocalService::samplePassword;
         return window->LogIntoVelbo(false);
+    }
+
+    /// Whether the screen shows the control as it would draw itself now: a control that was not
+    /// drawn again after a change still shows what it showed before. The window must be exposed.
+    bool onScreenAsDrawn(QWidget* control) const {
+        const auto onScreen = [&] {
+            const QRect place(control->mapTo(window, QPoint(0, 0)), control->size());
+            return window->screen()
+                ->grabWindow(window->winId(), place.x(), place.y(), place.width(), place.height())
+                .toImage();
+        };
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QImage shown = onScreen();
+        control->repaint();
+        return !shown.isNull() && shown == onScreen();
     }
 
     WindowMain* window = nullptr;
