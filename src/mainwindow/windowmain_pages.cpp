@@ -50,6 +50,11 @@ void WindowMain::showAlbumPage() {
 void WindowMain::QzButtonNewAlbum1_Action() {
     const bool mayOpen = !userEmail.isEmpty() && !userPass.isEmpty() && LogIntoVelbo(false);
     if (mayOpen) {
+        // Signed in as another account just now: the page's e-mail signs with its name.
+        if (firstname.isEmpty())
+            LoadUserName();
+        if (closingDown)
+            return;
         ShowMainPageStuff(false);
         resizeStuff();
         CCCreateAlbum1->show();

@@ -43,6 +43,8 @@ void WindowMain::forgetPreviousAccount() {
     HTMLViewer1->setHtml(emptyCommentPageHtml(App::get().dayModeControlBackground));
     // Typed for a spread of the account before.
     TextFieldComment->clear();
+    // The name that signs the client e-mails.
+    firstname.clear();
     showApproval();
 }
 

@@ -20,6 +20,7 @@
 #include "qzcyborgbutton.h"
 #include "qzradiobox.h"
 #include "qztextfield.h"
+#include "servicestore.h"
 #include "windowfixture.h"
 #include "windowsettings.h"
 
@@ -205,6 +206,8 @@ TEST_F(AccountSwitch, TheNewAlbumTabsSilentSignInAsAnotherAccountForgetsTheOneBe
     EXPECT_TRUE(window->userAlbums.isEmpty()) << "the first account's albums are gone at once";
     EXPECT_FALSE(window->currentAlbum);
     EXPECT_TRUE(window->ImageBrowser1->cells.isEmpty());
+    EXPECT_EQ(window->firstname, QString::fromLatin1(ServiceStore::sampleFirstName))
+        << "the page's e-mail signs with the name of the account signed in";
 
     QTest::mouseClick(window->QzButtonAlbums1, Qt::LeftButton);
     const auto spreads = service.spreadsOf(*secondAccountAlbums.begin());
