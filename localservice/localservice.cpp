@@ -324,6 +324,10 @@ void LocalService::Impl::serve(const httplib::Request& req, httplib::Response& r
         pause(fault.milliseconds > 0 ? std::optional(length) : std::nullopt);
         dropConnection(req, res);
     };
+    const auto answerServerError = [&] {
+        res.status = 500;
+        res.set_content(serverErrorPage, "text/html");
+    };
     switch (fault.kind) {
     case FaultKind::Silence:
         stayQuiet();
@@ -332,8 +336,7 @@ void LocalService::Impl::serve(const httplib::Request& req, httplib::Response& r
         dropConnection(req, res);
         return;
     case FaultKind::ServerError:
-        res.status = 500;
-        res.set_content(serverErrorPage, "text/html");
+        answerServerError();
         return;
     case FaultKind::SignInPage:
         res.status = 200;
@@ -353,11 +356,16 @@ void LocalService::Impl::serve(const httplib::Request& req, httplib::Response& r
     case FaultKind::CutBody:
     case FaultKind::CutAt:
     case FaultKind::ActThenSilence:
+    case FaultKind::ActThenError:
         break;
     }
     const ScriptReply reply = runScript(entry);
     if (fault.kind == FaultKind::ActThenSilence) {
         stayQuiet();
+        return;
+    }
+    if (fault.kind == FaultKind::ActThenError) {
+        answerServerError();
         return;
     }
     res.status = reply.status;

@@ -51,12 +51,14 @@ public:
         CutAt,          ///< announce the normal reply's full length, send its first `bytes`, then close
         ActThenSilence, ///< run the script, then send nothing, as Silence does
         SignInPage,     ///< status 200 with a network's own HTML page, as a hotel's sign-in page comes
+        ActThenError,   ///< run the script, then answer as ServerError does, as a gateway that gave up
     };
     /// A fault stays on its path until cleared, or for `count` requests when count > 0. A path that
     /// ends with "/" (such as "/datalocked/") covers every path under it that has no fault of its own.
     /// Silence, Drop, ServerError and SignInPage answer without running the script; Silence with 0 ms lasts
     /// until stop(), and ends by closing the connection with nothing sent; ActThenSilence does the
-    /// same after the script has run, for a service that acted but whose reply was lost. Hold lets a test
+    /// same after the script has run, for a service that acted but whose reply was lost;
+    /// ActThenError sends the error page after the script has run. Hold lets a test
     /// decide when a reply comes, instead of guessing a delay; stop() ends a held request like Silence.
     struct Fault {
         FaultKind kind = FaultKind::None;

@@ -291,8 +291,17 @@ public:
     /// Sends the delete request for keepList and renumbers the album. False, said once, when the
     /// delete or the renumbering failed: what the service holds is then unknown.
     bool deleteSpreadFromServer(const QString& keepList);
+    /// How a deletion on the service ended; every failure has been said once.
+    enum class SpreadDeletion {
+        Done,          ///< deleted and renumbered
+        Unknown,       ///< the delete got no recognised reply: the spread may be gone or not
+        NotRenumbered, ///< deleted, but the renumbering was not confirmed
+    };
     /// Deletes from target all but keepList, then renumbers target as it holds its spreads now.
-    bool deleteSpreadFromServer(const AlbumPtr& target, const QString& keepList);
+    SpreadDeletion deleteSpreadFromServer(const AlbumPtr& target, const QString& keepList);
+    /// After a delete of unknown outcome and the load that read target again: renumbers target as
+    /// after any delete when that load found the spread goneId no longer there.
+    void renumberIfDeletedAfterAll(const AlbumPtr& target, qint64 goneId, quint64 loadGeneration);
 
     // Handlers of the comment field, the send button, the strip and the comment poll.
     void ImageBrowser1_CellSelected(const std::shared_ptr<QzCell>& cell);
@@ -345,7 +354,7 @@ private:
     /// The album whose approval is known since its load started: read from the service or
     /// decided from its spreads. Until then the tick box shows nothing and sends nothing.
     std::weak_ptr<album> m_approvalKnown;
-    /// A comment post that got no reply: the service may have stored it all the same.
+    /// A comment post answered by no recognised reply: the service may have stored it all the same.
     struct UnansweredComment {
         std::weak_ptr<spread> target;
         QString text;

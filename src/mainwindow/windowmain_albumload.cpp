@@ -165,7 +165,7 @@ void WindowMain::TimerLoadAlbum_Action() {
 
 void WindowMain::SocketGetApproval_Done(const QString& reply) {
     // Only a reply of the service says something about the album; a time-out, a failed transfer,
-    // a demand for credentials or an error page leave it as it was.
+    // a demand for credentials or an error page, whatever its status, leave it as it was.
     if (SocketGetApproval->lastOutcome() != HTTPCoreSocket::Outcome::Reply)
         return;
     if (equalsIgnoreCase(reply, QString::fromLatin1(HTTPCoreSocket::timedOutText)))
@@ -174,6 +174,9 @@ void WindowMain::SocketGetApproval_Done(const QString& reply) {
     if (!asked)
         return;
     switch (parseApprovalStatus(reply)) {
+    case ApprovalStatus::NotAReply:
+        // A network's sign-in page, say, answered in the service's place: the read failed.
+        return;
     case ApprovalStatus::Unchanged:
         break;
     case ApprovalStatus::Approved:

@@ -26,6 +26,8 @@
 namespace {
 const QString loadingMessage = QStringLiteral("Downloading album from Velbo...");
 const QString missingMessage = QStringLiteral("Spread Not Found");
+// The album's spread list did not come, as the strip's placeholder says of a picture.
+const QString notLoadedMessage = QStringLiteral("Spread Not Loaded");
 const QString deleteSpreadItem = QStringLiteral("Delete Spread");
 const QColor messageColour(0x66, 0x66, 0x66);
 // The picture fits into the preview less this room around it.
@@ -100,7 +102,7 @@ void WindowMain::CanvasPreview_Paint(QPainter& g) {
         return;
     }
     if (currentAlbum && ProgressWheel1->isHidden())
-        drawMessage(g, missingMessage);
+        drawMessage(g, m_unlistedAlbum.lock() == currentAlbum ? notLoadedMessage : missingMessage);
 }
 
 bool WindowMain::CanvasPreview_MouseDown() {

@@ -106,7 +106,7 @@ void WindowMain::addComment() {
 
     const SpreadPtr commented = currentSpread;
     const QString text = TextFieldComment->text();
-    // The post that got no reply may have been stored: sent again, it would show twice.
+    // A post whose outcome is unknown may have been stored: sent again, it would show twice.
     if (m_unansweredComment && m_unansweredComment->target.lock() == commented &&
         m_unansweredComment->text == text) {
         const std::optional<bool> arrived = unansweredCommentArrived(commented, text);
@@ -130,10 +130,10 @@ void WindowMain::addComment() {
                                                         requestTimeout(Endpoints::insertCommentTimeout));
     switch (reply.kind) {
     case CommentPostReply::Kind::Empty:
-        m_unansweredComment = UnansweredComment{commented, text, idsBefore};
-        App::get().MsgBoxVelbo(reply.problem, false, true);
-        return;
     case CommentPostReply::Kind::Other:
+        // No reply, a cut one, a page or words the script never says: the service may have stored
+        // the comment all the same.
+        m_unansweredComment = UnansweredComment{commented, text, idsBefore};
         App::get().MsgBoxVelbo(shownReply(reply), false, true);
         return;
     case CommentPostReply::Kind::BarePrefix:

@@ -28,6 +28,11 @@ const QString unableToReorderMessage = QStringLiteral("We were unable to reorder
 const QString notUploadedMessage =
     QStringLiteral("Sorry, the spread wasn't uploaded, please try uploading again.");
 
+/// What a renumbering that was sent but not confirmed says.
+QString renumberFailureMessage(RenumberResult result) {
+    return result == RenumberResult::NoReply ? ServiceMessages::noReply : unableToReorderMessage;
+}
+
 /// The comment page's document: comments come from clients, so the page fetches nothing, neither
 /// pictures nor style sheets, from files or anywhere else.
 class InertDocument final : public QTextDocument {
@@ -277,14 +282,16 @@ bool WindowMain::reIndexAlbumOnServer2(const AlbumPtr& target, const QList<Sprea
     if (!target)
         return false;
     const auto waiting = m_deletion.hold();
-    switch (requestRenumberAlbum(target->albumid, spreadIdsOf(spreads),
-                                 requestTimeout(Endpoints::reindexAlbumTimeout))) {
+    const RenumberResult result = requestRenumberAlbum(target->albumid, spreadIdsOf(spreads),
+                                                       requestTimeout(Endpoints::reindexAlbumTimeout));
+    switch (result) {
     case RenumberResult::Confirmed:
         return true;
     case RenumberResult::Refused:
         return false;
     case RenumberResult::Failed:
-        App::get().MsgBoxVelbo(unableToReorderMessage, false, true);
+    case RenumberResult::NoReply:
+        App::get().MsgBoxVelbo(renumberFailureMessage(result), false, true);
         return false;
     }
     return false;
@@ -358,10 +365,14 @@ bool WindowMain::moveSpread(int fromIndex, int toIndex, const SpreadPtr&) {
     if (now >= 0 && fromIndex <= target->spreads.size() - 1)
         target->spreads.move(now, fromIndex);
     // One message for the one failure.
-    App::get().MsgBoxVelbo(
-        renumbered == RenumberResult::Failed ? unableToReorderMessage : unableToMoveMessage, false, true);
-    if (!reloadIfOvertaken(target, generation))
-        hideProgress();
+    const bool sent = renumbered != RenumberResult::Refused;
+    App::get().MsgBoxVelbo(sent ? renumberFailureMessage(renumbered) : unableToMoveMessage, false, true);
+    if (reloadIfOvertaken(target, generation))
+        return false;
+    hideProgress();
+    // A renumbering sent but not confirmed may have taken, in part or whole: show the service's order.
+    if (sent && target == currentAlbum)
+        loadAlbum();
     return false;
 }
 
@@ -409,8 +420,10 @@ void WindowMain::deleteSpread() {
     m_spreadDeletionUnderWay = true;
     const auto done = qScopeGuard([this] { m_spreadDeletionUnderWay = false; });
     const quint64 generation = albumLoadGeneration;
+    const qint64 goneId = target->spreads[n] ? target->spreads[n]->id : 0;
     target->spreads.removeAt(n);
-    const bool deleted = deleteSpreadFromServer(target, *keepList);
+    const SpreadDeletion deletion = deleteSpreadFromServer(target, *keepList);
+    const bool deleted = deletion == SpreadDeletion::Done;
     if (deleted)
         reIndexAlbum(target);
     // A load started while the request waited owns the album's list and the strip now, and shows
@@ -420,8 +433,12 @@ void WindowMain::deleteSpread() {
     if (!deleted) {
         // Whether the spread, or the order of the others, changed on the service is not known:
         // only the service's own list may be shown now.
-        if (target == currentAlbum)
+        if (target == currentAlbum) {
+            const quint64 reread = albumLoadGeneration + 1;
             loadAlbum();
+            if (deletion == SpreadDeletion::Unknown)
+                renumberIfDeletedAfterAll(target, goneId, reread);
+        }
         return;
     }
     // Another album may have been picked while the request waited; its strip is not ours to touch.
@@ -441,12 +458,13 @@ void WindowMain::deleteSpread() {
 }
 
 bool WindowMain::deleteSpreadFromServer(const QString& keepList) {
-    return deleteSpreadFromServer(currentAlbum, keepList);
+    return deleteSpreadFromServer(currentAlbum, keepList) == SpreadDeletion::Done;
 }
 
-bool WindowMain::deleteSpreadFromServer(const AlbumPtr& target, const QString& keepList) {
+WindowMain::SpreadDeletion WindowMain::deleteSpreadFromServer(const AlbumPtr& target,
+                                                              const QString& keepList) {
     if (!target)
-        return false;
+        return SpreadDeletion::Unknown;
     // A reload of the album while the request waits replaces its list; the order kept is this one.
     const QList<SpreadPtr> kept = target->spreads;
     const ScriptReply reply = requestDeleteSpreads(SocketVelboDeleteSpread, target->albumid, keepList, userId,
@@ -455,8 +473,25 @@ bool WindowMain::deleteSpreadFromServer(const AlbumPtr& target, const QString& k
     // then could move a spread that is still there to the end.
     if (reply.failed()) {
         App::get().MsgBoxVelbo(scriptFailureText(reply), false, true);
-        return false;
+        return SpreadDeletion::Unknown;
     }
     // A failed renumbering has said so itself.
-    return reIndexAlbumOnServer2(target, kept);
+    return reIndexAlbumOnServer2(target, kept) ? SpreadDeletion::Done : SpreadDeletion::NotRenumbered;
+}
+
+void WindowMain::renumberIfDeletedAfterAll(const AlbumPtr& target, qint64 goneId, quint64 loadGeneration) {
+    // Only the service's own list, read by that load, can tell.
+    if (loadGeneration != albumLoadGeneration || target != currentAlbum || m_unlistedAlbum.lock() == target)
+        return;
+    const QList<SpreadPtr> listed = target->spreads;
+    if (std::any_of(listed.begin(), listed.end(),
+                    [goneId](const SpreadPtr& entry) { return entry && entry->id == goneId; }))
+        return;
+    if (reIndexAlbumOnServer2(target, listed)) {
+        reIndexAlbum(target);
+        return;
+    }
+    // Whether that order took is not known either: the window shows the service's.
+    if (loadGeneration == albumLoadGeneration && target == currentAlbum)
+        loadAlbum();
 }

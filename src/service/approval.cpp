@@ -2,9 +2,12 @@
 
 #include "app.h"
 #include "config.h"
+#include "scriptreply.h"
 #include "textutil.h"
 
 ApprovalStatus parseApprovalStatus(const QString& reply) {
+    if (startsLikePage(reply))
+        return ApprovalStatus::NotAReply;
     const QString marker = QStringLiteral("<<endapproval>>");
     const qsizetype end = reply.indexOf(marker, 0, Qt::CaseInsensitive);
     const QString status = end < 0 ? reply : reply.left(end);

@@ -15,13 +15,13 @@ QString Endpoints::url(const char* path) {
 namespace {
 std::mutex testTimeoutsGuard;
 std::map<std::string, int> testTimeouts;
+} // namespace
 
-int timeoutFor(const char* path, int callersSeconds) {
+int Endpoints::timeoutFor(const char* path, int callersSeconds) {
     std::lock_guard lock(testTimeoutsGuard);
     const auto it = testTimeouts.find(path);
     return it == testTimeouts.end() ? callersSeconds : it->second;
 }
-} // namespace
 
 void Endpoints::setTestTimeout(const char* path, int seconds) {
     std::lock_guard lock(testTimeoutsGuard);
@@ -38,7 +38,7 @@ void Endpoints::clearTestTimeouts() {
 
 ScriptReply postScript(FormClient& client, const Form& form, const char* path, int timeoutSeconds,
                        std::optional<ReplyWaitMode> wait) {
-    timeoutSeconds = timeoutFor(path, timeoutSeconds);
+    timeoutSeconds = Endpoints::timeoutFor(path, timeoutSeconds);
     client.setFormData(form);
     client.setYield(true);
     const unsigned closes = client.closeCount();

@@ -55,6 +55,8 @@ QString url(const char* path);
 void setTestTimeout(const char* path, int seconds);
 /// Gives every path its callers' limits again.
 void clearTestTimeouts();
+/// The limit a request to path waits: the caller's, unless a test set one for path.
+int timeoutFor(const char* path, int callersSeconds);
 } // namespace Endpoints
 
 class Form;

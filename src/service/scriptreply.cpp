@@ -3,12 +3,13 @@
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
 
-namespace {
 bool startsLikePage(const QString& body) {
     static const QRegularExpression page(QStringLiteral("^\\s*<(!DOCTYPE|html)"),
                                          QRegularExpression::CaseInsensitiveOption);
     return page.match(body).hasMatch();
 }
+
+namespace {
 
 /// The page's title as plain text: entities resolved, tags and runs of blanks gone.
 QString titleOf(const QString& body) {

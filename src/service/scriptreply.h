@@ -24,6 +24,10 @@ struct ScriptReply {
     bool failed() const { return kind != Kind::Reply; }
 };
 
+/// Whether a body is an HTML page: it starts (after blanks) with "<!DOCTYPE" or "<html" in any
+/// letter case. No script of the service answers with one.
+bool startsLikePage(const QString& body);
+
 /// Classifies a body: status 400 or above, or a body that starts (after blanks) with "<!DOCTYPE"
 /// or "<html" in any letter case, is an error page.
 ScriptReply classifyScriptReply(const QString& body, bool cut, long status);

@@ -111,9 +111,12 @@ RenumberResult requestRenumberAlbum(qint64 albumId, const QList<qint64>& spreadI
         (reply.kind == ScriptReply::Kind::Reply || reply.kind == ScriptReply::Kind::NoReply) &&
         reply.text == request.expectedReply;
     if (!confirmed && reply.kind == ScriptReply::Kind::NoReply)
-        emptyReplyWait({}, timeoutSeconds, ReplyWaitMode::WithoutInput);
+        emptyReplyWait({}, Endpoints::timeoutFor(Endpoints::reindexAlbum, timeoutSeconds),
+                       ReplyWaitMode::WithoutInput);
     client.close();
-    return confirmed ? RenumberResult::Confirmed : RenumberResult::Failed;
+    if (confirmed)
+        return RenumberResult::Confirmed;
+    return reply.kind == ScriptReply::Kind::NoReply ? RenumberResult::NoReply : RenumberResult::Failed;
 }
 
 SpreadPositionReply requestSpreadPosition(qint64 albumId, qint64 spreadId, int displayOrder,

@@ -65,7 +65,8 @@ RenumberRequest buildRenumberRequest(const QList<qint64>& spreadIds);
 enum class RenumberResult {
     Confirmed, ///< the service repeated the new order exactly
     Refused,   ///< an id below 1 was not sent: such a spread is not on the service
-    Failed,    ///< any other reply, the empty one included
+    Failed,    ///< any other reply: another order, a page, a reply cut off
+    NoReply,   ///< nothing came back in time: the service may have renumbered all the same
 };
 
 /// Renumbers the whole album on the service in one request, on a client of its own. An empty reply

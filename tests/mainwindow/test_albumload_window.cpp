@@ -1,10 +1,12 @@
 // Album load on the main window: the spread list, the album-load thread and timer, the pictures.
 #include <QLabel>
 #include <QList>
+#include <QPainter>
 #include <QProgressBar>
 #include <QTimer>
 
 #include "../platform/rawlistener.h"
+#include "controlmaker.h"
 #include "endpoints.h"
 #include "imagebrowser.h"
 #include "progresswheel.h"
@@ -43,6 +45,35 @@ protected:
     std::string picturePath(long long albumId, long long spreadId) const {
         return "/datalocked/" + std::to_string(window->userId) + "/" + std::to_string(albumId) + "/" +
                std::to_string(spreadId) + ".jpg";
+    }
+
+    /// Which of the preview's messages the preview shows, told by the width of its grey text against
+    /// each message drawn alone in the same face (a pixel apart at most, where the text falls between
+    /// pixels); empty for none.
+    QString previewMessage() const {
+        const int shown = greyInkWidth(window->CanvasPreview->grab().toImage());
+        if (shown == 0)
+            return QString();
+        QString closest;
+        int nearest = shown;
+        for (const QString& message :
+             {QStringLiteral("Spread Not Found"), QStringLiteral("Spread Not Loaded"),
+              QStringLiteral("Downloading album from Velbo...")}) {
+            // On an opaque ground, as on the window, only pixels the text covers whole are its grey.
+            QImage alone(window->CanvasPreview->size(), QImage::Format_RGB32);
+            alone.fill(Qt::white);
+            QPainter g(&alone);
+            g.setFont(ControlMaker::textFont(ControlMaker::headingText, true));
+            g.setPen(QColor(0x66, 0x66, 0x66));
+            g.drawText(QPointF(10, alone.height() / 2.0), message);
+            g.end();
+            const int off = std::abs(greyInkWidth(alone) - shown);
+            if (off < nearest) {
+                nearest = off;
+                closest = message;
+            }
+        }
+        return closest;
     }
 
     /// The page is back at rest: nothing shown as busy, nothing left running.
@@ -102,8 +133,10 @@ TEST_F(WindowAlbumLoad, AlbumWithoutSpreadsEndsAtRest) {
     EXPECT_TRUE(empty->approved) << "no approval is asked for an album without spreads";
     EXPECT_TRUE(service.requestsTo(Endpoints::approval).empty());
     EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(previewMessage(), QStringLiteral("Spread Not Found"));
 }
 
+// The preview says the spreads were not loaded, as the strip's placeholder does for a picture.
 TEST_F(WindowAlbumLoad, UnreadableSpreadListSaysSoAndEndsAtRest) {
     addAndPick("Broken", 2);
     struct Case {
@@ -118,17 +151,22 @@ TEST_F(WindowAlbumLoad, UnreadableSpreadListSaysSoAndEndsAtRest) {
          "Velbo answered with an error page: 500 Internal Server Error"},
         {{LocalService::FaultKind::Silence}, "We didn't hear back in time, Please check your Connection"},
         {cut, "The reply from Velbo was cut off, Please check your Connection"},
+        {{LocalService::FaultKind::Drop}, "We didn't hear back in time, Please check your Connection"},
+        {{LocalService::FaultKind::SignInPage}, "Velbo answered with an error page: Guest Wi-Fi & Sign-in"},
     };
     for (const Case& c : cases) {
         messages.clear();
         service.setFault(Endpoints::spreads, c.fault);
-        // The silence lasts for good, so the short time-out is sure to end it.
-        Endpoints::setTestTimeout(Endpoints::spreads,
-                                  c.fault.kind == LocalService::FaultKind::Silence ? 1 : 0);
+        // The silence lasts for good, so the short time-out is sure to end it; the empty reply of a
+        // drop is waited on as long.
+        const bool empty =
+            c.fault.kind == LocalService::FaultKind::Silence || c.fault.kind == LocalService::FaultKind::Drop;
+        Endpoints::setTestTimeout(Endpoints::spreads, empty ? 1 : 0);
         window->loadAlbum();
         EXPECT_EQ(messages, QStringList{QStringLiteral("Error loading the spreads of Broken: ") + c.why});
         expectAtRest();
         EXPECT_TRUE(window->currentAlbum->spreads.isEmpty());
+        EXPECT_EQ(previewMessage(), QStringLiteral("Spread Not Loaded")) << c.why.toStdString();
     }
 }
 

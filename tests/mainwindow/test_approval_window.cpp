@@ -1,5 +1,6 @@
 // The approval read of a loaded album and the handler of its Done.
 #include <QList>
+#include <QTest>
 
 #include "../platform/rawlistener.h"
 #include "albums.h"
@@ -120,6 +121,39 @@ TEST_F(WindowApproval, UntrustedCertificateIsAFailureThatChangesNothing) {
     EXPECT_TRUE(alerts.isEmpty());
 }
 
+// A network's sign-in page answering the read is no word on the album: the box stays unticked and
+// takes no click until a real read.
+TEST_F(WindowApproval, APageInPlaceOfTheReadLeavesTheBoxDisabledUntilARealRead) {
+    const AlbumPtr shown = addAndPick("Paged", 2);
+    FormClient client;
+    ASSERT_EQ(requestAlbumApprovalSet(client, shown->albumid, true).kind, ApprovalSetReply::Kind::Stored);
+    ASSERT_TRUE(waitForLoad());
+    int dones = 0;
+    QObject::connect(window->SocketGetApproval, &HTTPCoreSocket::Done, window, [&dones] { ++dones; });
+    const auto loadAndRead = [&] {
+        const int before = dones;
+        window->loadAlbum();
+        return testsupport::waitUntil([&] { return dones > before && !window->Loading(); });
+    };
+
+    service.setFault(Endpoints::approval, {LocalService::FaultKind::SignInPage});
+    ASSERT_TRUE(loadAndRead());
+    EXPECT_FALSE(window->approvalKnown());
+    EXPECT_FALSE(window->QzRadioBox1->isEnabled());
+    EXPECT_FALSE(window->QzRadioBox1->state());
+    service.clearRequests();
+    QTest::mouseClick(window->QzRadioBox1, Qt::LeftButton);
+    EXPECT_TRUE(service.requestsTo(Endpoints::approveAlbum).empty()) << "the box took a click";
+    EXPECT_FALSE(window->QzRadioBox1->state());
+
+    service.clearFaults();
+    ASSERT_TRUE(loadAndRead());
+    EXPECT_TRUE(window->QzRadioBox1->isEnabled());
+    EXPECT_TRUE(window->QzRadioBox1->state()) << "the service holds the album approved";
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
 struct FailureCase {
     const char* name;
     LocalService::FaultKind fault;
@@ -133,9 +167,9 @@ class WindowApprovalFailure : public WindowApproval, public ::testing::WithParam
 
 TEST_P(WindowApprovalFailure, ChangesNothing) {
     const AlbumPtr pending = addAndPick("Failing", 1);
-    // A silence lasts for good, so the short limit is sure to end it; an error page needs none.
+    // A silence lasts for good, so the short limit is sure to end it; a page needs none.
     const LocalService::FaultKind fault = GetParam().fault;
-    if (fault != LocalService::FaultKind::ServerError)
+    if (fault == LocalService::FaultKind::Silence || fault == LocalService::FaultKind::Drop)
         window->testTimeoutSeconds = 1;
     service.setFault(Endpoints::approval, {fault, 0, 0});
     pending->approved = true;
@@ -145,12 +179,15 @@ TEST_P(WindowApprovalFailure, ChangesNothing) {
     ASSERT_TRUE(waitForDone());
     EXPECT_TRUE(pending->approved) << GetParam().name;
     EXPECT_TRUE(window->QzRadioBox1->state()) << GetParam().name;
+    EXPECT_FALSE(window->approvalKnown()) << GetParam().name;
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(alerts.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Approval, WindowApprovalFailure,
                          ::testing::Values(FailureCase{"error page", LocalService::FaultKind::ServerError},
+                                           FailureCase{"a network's sign-in page, status 200",
+                                                       LocalService::FaultKind::SignInPage},
                                            FailureCase{"silence", LocalService::FaultKind::Silence},
                                            FailureCase{"dropped", LocalService::FaultKind::Drop}));
 

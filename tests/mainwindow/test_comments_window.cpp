@@ -150,20 +150,31 @@ TEST_F(CommentWindow, APostThatFailsKeepsTheTextAndSaysWhy) {
     }
 }
 
-// A post that got no reply in time may have been stored all the same. Sent again, the thread is
-// read first: the comment counts as sent when a new "P" comment of that text is there, and is
-// posted again otherwise, even when an older comment of the same text is in the thread.
-TEST_F(CommentWindow, SendingATimedOutCommentAgainPostsItOnlyWhenTheServiceHasNotGotIt) {
+// A post answered by anything but the script's reply (none in time, a page, a reply cut off) may
+// have been stored all the same. Sent again, the thread is read first: the comment counts as sent
+// when a new "P" comment of that text is there, and is posted again otherwise, even when an older
+// comment of the same text is in the thread.
+TEST_F(CommentWindow, SendingACommentOfUnknownOutcomeAgainPostsItOnlyWhenTheServiceHasNotGotIt) {
+    const QString errorPage = QStringLiteral("Velbo answered with an error page: 500 Internal Server Error");
+    const QString signInPage = QStringLiteral("Velbo answered with an error page: Guest Wi-Fi & Sign-in");
+    const QString cutOff = QStringLiteral("The reply from Velbo was cut off, Please check your Connection");
+    using Kind = LocalService::FaultKind;
     const struct {
         const char* name;
-        LocalService::FaultKind fault;
+        Kind fault;
         bool olderSameText; ///< the same words went out once before, and arrived
-        bool postedAgain;
+        bool stored;        ///< the service stored the first post
+        QString message;
     } cases[] = {
-        {"stored, reply lost", LocalService::FaultKind::ActThenSilence, false, false},
-        {"stored, reply lost, older same text", LocalService::FaultKind::ActThenSilence, true, false},
-        {"never arrived", LocalService::FaultKind::Silence, false, true},
-        {"never arrived, older same text", LocalService::FaultKind::Silence, true, true},
+        {"stored, reply lost", Kind::ActThenSilence, false, true, noConnection},
+        {"stored, reply lost, older same text", Kind::ActThenSilence, true, true, noConnection},
+        {"never arrived", Kind::Silence, false, false, noConnection},
+        {"never arrived, older same text", Kind::Silence, true, false, noConnection},
+        {"stored, answered with an error page", Kind::ActThenError, false, true, errorPage},
+        {"stored, answered with an error page, older same text", Kind::ActThenError, true, true, errorPage},
+        {"stored, reply cut off", Kind::CutBody, false, true, cutOff},
+        {"not stored, an error page", Kind::ServerError, false, false, errorPage},
+        {"not stored, a network's sign-in page", Kind::SignInPage, true, false, signInPage},
     };
     const AlbumPtr shown = showAlbum(1);
     clickCell(0);
@@ -180,26 +191,26 @@ TEST_F(CommentWindow, SendingATimedOutCommentAgainPostsItOnlyWhenTheServiceHasNo
         const std::size_t storedBefore = service.commentsOf(spreadId).size();
         messages.clear();
         service.clearRequests();
-        // Only this post's time-out is short; the silence would outlast any other.
+        // Only a silent post's time-out is short; the silence would outlast any other.
+        const bool silent = c.fault == Kind::ActThenSilence || c.fault == Kind::Silence;
         service.setFault(Endpoints::insertComment, {c.fault, 0, 1});
-        Endpoints::setTestTimeout(Endpoints::insertComment, 1);
+        Endpoints::setTestTimeout(Endpoints::insertComment, silent ? 1 : 0);
         window->TextFieldComment->setText(text);
         QTest::mouseClick(window->QzButton2, Qt::LeftButton);
         Endpoints::setTestTimeout(Endpoints::insertComment, 0);
-        EXPECT_EQ(messages, QStringList{noConnection});
+        EXPECT_EQ(messages, QStringList{c.message});
         EXPECT_EQ(window->TextFieldComment->text(), text);
 
-        // The time-out ran on the program's clock: the service may not even have the post yet.
-        const bool acts = c.fault == LocalService::FaultKind::ActThenSilence;
+        // A time-out runs on the program's clock: the service may not even have the post yet.
         ASSERT_TRUE(testsupport::waitUntil([&] {
             return service.requestsTo(Endpoints::insertComment).size() == 1 &&
-                   (!acts || service.commentsOf(spreadId).size() == storedBefore + 1);
+                   (!c.stored || service.commentsOf(spreadId).size() == storedBefore + 1);
         }));
         messages.clear();
         QTest::mouseClick(window->QzButton2, Qt::LeftButton);
 
         EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
-        EXPECT_EQ(service.requestsTo(Endpoints::insertComment).size(), c.postedAgain ? 2u : 1u);
+        EXPECT_EQ(service.requestsTo(Endpoints::insertComment).size(), c.stored ? 1u : 2u);
         const auto stored = service.commentsOf(spreadId);
         EXPECT_EQ(stored.size(), storedBefore + 1) << "stored once";
         EXPECT_EQ(stored.back().text, text.toStdString());

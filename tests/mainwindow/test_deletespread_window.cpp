@@ -94,25 +94,33 @@ TEST_F(DeleteSpreadWindow, AnsweringNoChangesNothing) {
     EXPECT_EQ(stripIds(), ids);
 }
 
+// When the delete's outcome is unknown, the album is read again, and renumbered as after any
+// delete once that shows the spread gone; a renumbering of unknown outcome is read again too.
 TEST_F(DeleteSpreadWindow, AnUnknownOutcomeShowsWhatTheServiceHoldsAndSaysWhyOnce) {
     const QString errorPage = QStringLiteral("Velbo answered with an error page: 500 Internal Server Error");
+    using Kind = LocalService::FaultKind;
     struct Case {
         const char* name;
         const char* path;
-        LocalService::FaultKind fault;
+        Kind fault;
         QString message;
         bool carriedOut; ///< whether the service deleted the spread
         bool renumbered; ///< whether a renumbering was sent after the delete
+        bool inOrder;    ///< whether the service numbers the spreads it holds 1 to n afterwards
     };
     const Case cases[] = {
-        {"the delete gets no reply", Endpoints::deleteSpread, LocalService::FaultKind::Silence, noConnection,
-         false, false},
-        {"the delete is carried out but its reply is lost", Endpoints::deleteSpread,
-         LocalService::FaultKind::ActThenSilence, noConnection, true, false},
-        {"the delete gets an error page", Endpoints::deleteSpread, LocalService::FaultKind::ServerError,
-         errorPage, false, false},
-        {"the renumbering gets an error page", Endpoints::reindexAlbum, LocalService::FaultKind::ServerError,
-         QStringLiteral("We were unable to reorder the spreads"), true, true},
+        {"the delete gets no reply", Endpoints::deleteSpread, Kind::Silence, noConnection, false, false,
+         true},
+        {"the delete is carried out but its reply is lost", Endpoints::deleteSpread, Kind::ActThenSilence,
+         noConnection, true, true, true},
+        {"the delete gets an error page", Endpoints::deleteSpread, Kind::ServerError, errorPage, false, false,
+         true},
+        {"the delete is carried out but answered with an error page", Endpoints::deleteSpread,
+         Kind::ActThenError, errorPage, true, true, true},
+        {"the renumbering gets an error page", Endpoints::reindexAlbum, Kind::ServerError,
+         QStringLiteral("We were unable to reorder the spreads"), true, true, false},
+        {"the renumbering is carried out but its reply is lost", Endpoints::reindexAlbum,
+         Kind::ActThenSilence, noConnection, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,33 +128,39 @@ TEST_F(DeleteSpreadWindow, AnUnknownOutcomeShowsWhatTheServiceHoldsAndSaysWhyOnc
         const AlbumPtr shown = showAlbum(3);
         const QList<qint64> ids = albumIds();
         selectCell(1);
-        service.setFault(c.path, {c.fault});
+        // Only the request the case is about fails; a renumbering after the re-read goes through.
+        service.setFault(c.path, {c.fault, 0, 1});
         // The silences last for good, so a short time-out, for the silent request alone, ends them.
-        const bool silent =
-            c.fault == LocalService::FaultKind::Silence || c.fault == LocalService::FaultKind::ActThenSilence;
+        const bool silent = c.fault == Kind::Silence || c.fault == Kind::ActThenSilence;
         Endpoints::setTestTimeout(c.path, silent ? 1 : 0);
         if (silent && c.carriedOut) {
             // That time-out runs on the program's clock: the re-read waits until the service has acted.
-            service.setFault(Endpoints::spreads, {LocalService::FaultKind::Hold, 0, 1});
+            const bool renumbering = c.path == std::string(Endpoints::reindexAlbum);
+            service.setFault(Endpoints::spreads, {Kind::Hold, 0, 1});
             testsupport::whenReady(
                 window,
-                [this, albumId = shown->albumid] {
-                    return service.held(Endpoints::spreads) == 1 && serviceIds(albumId).size() == 2;
+                [this, renumbering, albumId = shown->albumid] {
+                    return service.held(Endpoints::spreads) == 1 && serviceIds(albumId).size() == 2 &&
+                           (!renumbering || serviceOrders(albumId) == oneTo(2));
                 },
                 [this] { service.release(); });
         }
         messages.clear();
         window->deleteSpread();
         EXPECT_EQ(messages, (QStringList{question(2), c.message}));
-        EXPECT_EQ(service.requestsTo(Endpoints::reindexAlbum).size(), c.renumbered ? 1u : 0u)
-            << "a delete of unknown outcome is not followed by a renumbering";
         ASSERT_TRUE(testsupport::waitUntil([&] { return !window->Loading(); }));
+        EXPECT_EQ(service.requestsTo(Endpoints::reindexAlbum).size(), c.renumbered ? 1u : 0u)
+            << "only a delete the service carried out is followed by a renumbering";
         service.clearFaults();
         Endpoints::clearTestTimeouts();
         const QList<qint64> held = serviceIds(shown->albumid);
         EXPECT_EQ(held, c.carriedOut ? (QList<qint64>{ids[0], ids[2]}) : ids);
+        if (c.inOrder) {
+            EXPECT_EQ(serviceOrders(shown->albumid), oneTo(int(held.size())));
+        }
         EXPECT_EQ(stripIds(), held) << "the window shows what the service holds";
         EXPECT_EQ(albumIds(), held);
+        EXPECT_EQ(albumOrders(), serviceOrders(shown->albumid));
     }
 }
 
@@ -165,6 +179,7 @@ TEST_F(DeleteSpreadWindow, WhenTheRereadFailsTooNoUnverifiedSpreadIsShown) {
     EXPECT_TRUE(shown->spreads.isEmpty());
     EXPECT_FALSE(window->currentSpread);
     EXPECT_FALSE(window->Loading());
+    EXPECT_TRUE(service.requestsTo(Endpoints::reindexAlbum).empty()) << "nothing read, nothing renumbered";
 }
 
 TEST_F(DeleteSpreadWindow, OneDeletionAtATime) {

@@ -439,18 +439,7 @@ TEST_F(WindowLayout, ThePreviewSaysWhyItShowsNoSpread) {
     window->userAlbums << localAlbum("Beach", 1);
     window->ShowMainPageStuff(true);
     // The width of the grey text drawn, or 0 for none.
-    const auto messageWidth = [&] {
-        const QImage shot = window->CanvasPreview->grab().toImage();
-        int left = shot.width();
-        int right = -1;
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                if (shot.pixelColor(x, y).rgb() == QColor(0x66, 0x66, 0x66).rgb()) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                }
-        return right < left ? 0 : right - left + 1;
-    };
+    const auto messageWidth = [&] { return greyInkWidth(window->CanvasPreview->grab().toImage()); };
     const QFontMetrics metrics(ControlMaker::textFont(ControlMaker::headingText, true));
     EXPECT_EQ(messageWidth(), 0) << "no album, nothing drawn";
     window->currentAlbum = window->userAlbums[0];

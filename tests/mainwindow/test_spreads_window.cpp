@@ -157,6 +157,50 @@ TEST_F(SpreadWindow, AFailedMovePutsTheSpreadBack) {
     EXPECT_EQ(serviceIds(shown->albumid), ids);
 }
 
+// The renumbering behind a move got no reply in time: the service may or may not have taken the
+// new order, so the window reads the album again rather than say the move failed.
+TEST_F(SpreadWindow, AMoveWhoseRenumberingGotNoReplyShowsTheServicesOrder) {
+    const struct {
+        const char* name;
+        LocalService::FaultKind fault;
+        bool carriedOut;
+    } cases[] = {
+        {"carried out, its reply lost", LocalService::FaultKind::ActThenSilence, true},
+        {"never arrived", LocalService::FaultKind::Silence, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->ImageBrowser1->cells.clear();
+        const AlbumPtr shown = showAlbum(4);
+        const QList<qint64> ids = albumIds();
+        const QList<qint64> moved = {ids[1], ids[2], ids[0], ids[3]};
+        messages.clear();
+        // The silence lasts for good: a short time-out, for the renumbering alone, ends it.
+        service.setFault(Endpoints::reindexAlbum, {c.fault, 0, 1});
+        Endpoints::setTestTimeout(Endpoints::reindexAlbum, 1);
+        if (c.carriedOut) {
+            // The time-out runs on the program's clock: the re-read waits until the service has acted.
+            service.setFault(Endpoints::spreads, {LocalService::FaultKind::Hold, 0, 1});
+            testsupport::whenReady(
+                window,
+                [&, albumId = shown->albumid] {
+                    return service.held(Endpoints::spreads) == 1 && serviceIds(albumId) == moved;
+                },
+                [this] { service.release(); });
+        }
+        EXPECT_FALSE(window->ImageBrowser1->spreadReordered(0, 2));
+        EXPECT_EQ(messages, QStringList{noConnection});
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !window->Loading(); }));
+        service.clearFaults();
+        Endpoints::clearTestTimeouts();
+        const QList<qint64> held = serviceIds(shown->albumid);
+        EXPECT_EQ(held, c.carriedOut ? moved : ids);
+        EXPECT_EQ(albumIds(), held) << "the window shows the service's order";
+        EXPECT_EQ(stripIds(), held);
+        EXPECT_EQ(albumOrders(), serviceOrders(shown->albumid));
+    }
+}
+
 TEST_F(SpreadWindow, MovesThatSendNothing) {
     showAlbum(3);
     const QList<qint64> ids = albumIds();

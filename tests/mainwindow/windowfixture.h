@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+
+#include <QColor>
 #include <QCoreApplication>
 #include <QImage>
 #include <QPixmap>
@@ -8,6 +11,19 @@
 #include "programfixture.h"
 #include "testsupport.h"
 #include "windowmain.h"
+
+/// The width of the preview's grey message text (colour 666666) on a picture of it; 0 for none.
+inline int greyInkWidth(const QImage& shot) {
+    int left = shot.width();
+    int right = -1;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y).rgb() == QColor(0x66, 0x66, 0x66).rgb()) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < left ? 0 : right - left + 1;
+}
 
 /// The main window against a fresh local service (see ProgramTest).
 class WindowTest : public ProgramTest {

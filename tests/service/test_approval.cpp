@@ -45,6 +45,13 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"Auth Required", ApprovalStatus::Unchanged},
                       StatusCase{"Database unavailable", ApprovalStatus::NotApproved}));
 
+// A page in place of the reply, such as a network's sign-in page, is no word on the album.
+INSTANTIATE_TEST_SUITE_P(
+    Pages, ApprovalStatuses,
+    ::testing::Values(
+        StatusCase{"\r\n  <!doctype html><html><title>Guest Wi-Fi</title></html>", ApprovalStatus::NotAReply},
+        StatusCase{"<HTML><body>not approved<<endapproval>></body></HTML>", ApprovalStatus::NotAReply}));
+
 // A date with a field out of range is no approval date.
 INSTANTIATE_TEST_SUITE_P(
     OutOfRangeDates, ApprovalStatuses,

@@ -159,7 +159,7 @@ TEST_F(SpreadUploads, EmptyReplyConfirmsAnEmptyAlbumWithoutAWait) {
     // An empty reply where a confirmation was due is still waited on.
     const long long oneSpread = addAlbum(1);
     service.setFault(Endpoints::reindexAlbum, {LocalService::FaultKind::Drop, 0, 1});
-    EXPECT_EQ(requestRenumberAlbum(oneSpread, spreadIds(oneSpread), 1), RenumberResult::Failed);
+    EXPECT_EQ(requestRenumberAlbum(oneSpread, spreadIds(oneSpread), 1), RenumberResult::NoReply);
     EXPECT_EQ(emptyReplyWaitsStarted(), waitsBefore + 1);
 }
 
@@ -183,7 +183,7 @@ TEST_F(SpreadUploads, RenumberFaultsFail) {
     service.setFault(Endpoints::reindexAlbum, {LocalService::FaultKind::Silence});
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(requestRenumberAlbum(albumId, ids, 1), RenumberResult::Failed);
+    EXPECT_EQ(requestRenumberAlbum(albumId, ids, 1), RenumberResult::NoReply);
     EXPECT_GE(secondsSince(clock), 1.9);
 }
 
