@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include "scriptreply.h"
+
 namespace {
 /// "3 of 4 spreads were replaced", or, when the service did not confirm all it was sent,
 /// "3 of 4 replacements were sent and 2 of them confirmed".
@@ -37,7 +39,9 @@ QString ReplacementOutcome::message(int existing, int files) const {
                    .arg(failure);
         break;
     case Kind::RenumberFailed:
-        lead = QStringLiteral("We were unable to reorder the spreads after the deletion.");
+        lead = renumberUnanswered
+                   ? ServiceMessages::noReply + QLatin1Char('.')
+                   : QStringLiteral("We were unable to reorder the spreads after the deletion.");
         break;
     case Kind::AdditionFailed:
         lead = QStringLiteral("Spread %1 could not be added, so the replacement stopped there.")

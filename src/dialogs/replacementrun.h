@@ -21,7 +21,8 @@ struct ReplacementOutcome {
     bool deletionSent = false; ///< whether the deletion of the surplus spreads went out
     int deleted = 0;           ///< how many surplus spreads the service deleted
     bool renumberSent = false;
-    bool renumbered = false; ///< whether the service confirmed the order after the deletion
+    bool renumbered = false;         ///< whether the service confirmed the order after the deletion
+    bool renumberUnanswered = false; ///< nothing came back: the service may have reordered all the same
     int additionsSent = 0;
     int added = 0;   ///< additions the service confirmed
     QString failure; ///< why the deletion failed, in words for the message

@@ -125,6 +125,7 @@ private:
         const RenumberResult renumbered = requestRenumberAlbum(
             m_album->albumid, keptIds, m_main->requestTimeout(Endpoints::reindexAlbumTimeout));
         m_outcome.renumbered = renumbered == RenumberResult::Confirmed;
+        m_outcome.renumberUnanswered = renumbered == RenumberResult::NoReply;
         if (!m_outcome.renumbered)
             m_outcome.kind = ReplacementOutcome::Kind::RenumberFailed;
     }

@@ -126,8 +126,13 @@ void WindowMain::addComment() {
         if (entry)
             idsBefore << entry->id;
     const qint64 albumId = commented->albumid > 0 ? commented->albumid : currentAlbum->albumid;
+    const auto poster = userId;
     const CommentPostReply reply = requestInsertComment(SocketVelboAddComment, albumId, commented->id, text,
                                                         requestTimeout(Endpoints::insertCommentTimeout));
+    // Signed out, or in as another account, meanwhile: the spread commented on is none of its
+    // business.
+    if (userId != poster)
+        return;
     switch (reply.kind) {
     case CommentPostReply::Kind::Empty:
     case CommentPostReply::Kind::Other:

@@ -10,6 +10,7 @@
 #include "app.h"
 #include "commentpage.h"
 #include "deletespread.h"
+#include "dialogopeners.h"
 #include "dialogrun.h"
 #include "imagebrowser.h"
 #include "msgboxvelbowindow.h"
@@ -72,10 +73,18 @@ bool WindowMain::spreadChangeRefused() {
     // The album in memory is still being filled, or another change waits with the event loop
     // running and would find its cells moved under it.
     // A dialog's run works on the album meanwhile, too.
-    if (!Loading() && !m_spreadDeletionUnderWay && !m_spreadChangeUnderWay && !DialogRun::busy())
-        return false;
-    beep();
-    return true;
+    if (Loading() || m_spreadDeletionUnderWay || m_spreadChangeUnderWay || DialogRun::busy()) {
+        beep();
+        return true;
+    }
+    // The service holds spreads that this album in memory lacks: a position or a renumbering
+    // taken from it would be wrong.
+    if (const std::optional<QString> failure = spreadListFailure()) {
+        App::get().MsgBoxVelbo(DialogOpeners::spreadsNotLoadedMessage(currentAlbum->albumname, *failure),
+                               false, true);
+        return true;
+    }
+    return false;
 }
 
 bool WindowMain::reloadIfOvertaken(const AlbumPtr& target, quint64 generation) {

@@ -1,10 +1,11 @@
-// The spread dialogs on an album whose spread list did not come: the main window's buttons say why
-// and open nothing, and a dialog already open sends nothing; while the list is still coming in,
-// the buttons keep their beep.
+// The spread dialogs and the strip on an album whose spread list did not come: the main window's
+// buttons and a drop say why and change nothing, and a dialog already open sends nothing; while the
+// list is still coming in, the buttons keep their beep.
 #include <QApplication>
 
 #include "dialogfixture.h"
 #include "endpoints.h"
+#include "imagebrowser.h"
 #include "qzbutton.h"
 #include "replacelistbox.h"
 #include "windowreplaceallspreads.h"
@@ -85,10 +86,17 @@ TEST_F(FailedSpreadList, TheSpreadButtonsSayWhyAndOpenNothing) {
 
         click(window->QzButtonAddSpread);
         click(window->QzButtonreplaceall);
+        // A file dropped on the strip, which is empty now, as the strip hands it over.
+        auto dropped = std::make_shared<spread>();
+        dropped->id = -1;
+        QImage picture(2048, 1024, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        dropped->pic = picture;
+        EXPECT_FALSE(window->ImageBrowser1->spreadInserted(0, dropped));
 
         const QString refusal = DialogOpeners::spreadsNotLoadedMessage(QStringLiteral("Failing"), why);
         EXPECT_TRUE(refusal.contains(why));
-        EXPECT_EQ(messages, (QStringList{refusal, refusal}));
+        EXPECT_EQ(messages, (QStringList{refusal, refusal, refusal}));
         EXPECT_EQ(beeps, 0);
         EXPECT_EQ(shownDialogs<WindowAddSpread>(), 0);
         EXPECT_EQ(shownDialogs<WindowReplaceAllSpreads>(), 0);

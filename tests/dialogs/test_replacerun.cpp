@@ -369,6 +369,12 @@ TEST_F(ReplaceRun, AFailedDeletionRenumberingOrAdditionStopsTheRunAndSaysWhatWas
                         "replaced; the 1 spreads after them were deleted; the new order was sent but not "
                         "confirmed. The album now shows what Velbo holds."),
          2},
+        {"the renumbering is carried out but its answer is lost", 3, 2, Endpoints::reindexAlbum,
+         LocalService::FaultKind::ActThenSilence,
+         QStringLiteral("We didn't hear back in time, Please check your Connection. 2 of 2 spreads were "
+                        "replaced; the 1 spreads after them were deleted; the new order was sent but not "
+                        "confirmed. The album now shows what Velbo holds."),
+         2},
         {"an addition fails", 1, 3, Endpoints::addSpread, LocalService::FaultKind::ServerError,
          QStringLiteral("Spread 2 could not be added, so the replacement stopped there. 1 of 1 spreads were "
                         "replaced; 1 of 2 new spreads were sent and 0 of them confirmed. The album now shows "
@@ -382,7 +388,9 @@ TEST_F(ReplaceRun, AFailedDeletionRenumberingOrAdditionStopsTheRunAndSaysWhatWas
         ASSERT_TRUE(dialog);
         service.setFault(c.path, {c.fault});
         // Only the silent request waits out its time-out, once for the reply and once more for an empty one.
-        Endpoints::setTestTimeout(c.path, c.fault == LocalService::FaultKind::Silence ? 1 : 0);
+        const bool silent =
+            c.fault == LocalService::FaultKind::Silence || c.fault == LocalService::FaultKind::ActThenSilence;
+        Endpoints::setTestTimeout(c.path, silent ? 1 : 0);
         messages.clear();
         answer = true;
         click(dialog->QzButtonEditAlbum);

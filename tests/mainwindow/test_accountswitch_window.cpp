@@ -252,6 +252,27 @@ TEST_F(AccountSwitch, ACommentPollUnderWayStopsAtTheChange) {
     EXPECT_TRUE(named.empty()) << named.front();
 }
 
+// A comment post that waits when the account changes: its answer reads no thread of before.
+TEST_F(AccountSwitch, ACommentPostUnderWayEndsAtTheChange) {
+    openAsFirstAccount();
+    service.setFault(Endpoints::insertComment, {LocalService::FaultKind::Hold, 0, 1});
+    bool switched = false;
+    testsupport::whenReady(
+        window, [&] { return service.held(Endpoints::insertComment) == 1; },
+        [&] {
+            service.clearRequests();
+            signInFromLabel(LocalService::sampleEmail, LocalService::samplePassword);
+            switched = window->userId == service.adminIdOf(LocalService::sampleEmail);
+            service.clearFaults();
+            service.release();
+        });
+    QTest::mouseClick(window->QzButton2, Qt::LeftButton);
+    ASSERT_TRUE(switched);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !window->Loading(); }));
+    const auto named = requestsNamingTheFirstAccount();
+    EXPECT_TRUE(named.empty()) << named.front();
+}
+
 TEST_F(AccountSwitch, LogoffForgetsEverythingOfTheAccount) {
     openAsFirstAccount();
     service.clearRequests();
