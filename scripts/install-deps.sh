@@ -14,7 +14,7 @@ packages=(
   libcpp-httplib-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev llvm-14
-  xvfb xauth fonts-dejavu-core fonts-liberation2 libxcb1-dev imagemagick xdotool curl
+  xvfb xauth fontconfig fonts-dejavu-core fonts-liberation2 libxcb1-dev imagemagick xdotool curl
   unzip zip
 )
 
