@@ -122,8 +122,9 @@ public:
     void createNewAlbum();
     /// Uploads the snapshot's rows to albumid in order; returns the failed spreads' descriptions.
     QStringList uploadNewSpreads();
-    /// What is said when the incomplete album the photographer chose to delete stays on Velbo.
-    static QString incompleteAlbumLeftMessage(const QString& albumName, const QString& why);
+    /// What is said when the incomplete album the photographer chose to delete could not be deleted
+    /// for certain; refused when the service said that it kept the album.
+    static QString incompleteAlbumLeftMessage(const QString& albumName, const QString& why, bool refused);
 
     /// What one Create works on, taken when it starts.
     struct Snapshot {

@@ -36,6 +36,9 @@ const QString sizesText = QStringLiteral(
 const QString limitText = QStringLiteral(
     "You have reached your 20 album limit.  You need to spring clean your old albums to continue...");
 const QString albumNotCreatedText = QStringLiteral("Sorry, the album wasn't created, please try again.");
+const QString otherAccountText =
+    QStringLiteral("You are now signed in as %1, so no album was created. The email to your client has "
+                   "been written again for this account: please check the page and press Create again.");
 const QString albumIdPrefix = QStringLiteral("AlbumId=");
 constexpr qsizetype albumIdPrefixLength = 8;
 
@@ -134,6 +137,7 @@ void CCCreateAlbum::runCreate() {
     QPointer<CCCreateAlbum> self(this);
     if (!wm)
         return;
+    const qint64 accountBefore = wm->userId;
     wm->isLoggedInUser = false;
     if (wm->userEmail.isEmpty() || wm->userPass.isEmpty()) {
         openSignIn();
@@ -144,6 +148,16 @@ void CCCreateAlbum::runCreate() {
         return;
     if (!signedIn) {
         openSignIn();
+        return;
+    }
+    // A sign-in as another account, which failed in the sign-in window, left its credentials
+    // behind and took effect only now: the page was filled, and its e-mail written, for the one before.
+    if (accountBefore > 0 && wm->userId != accountBefore) {
+        wm->LoadUserName();
+        if (!self || !wm)
+            return;
+        buildEmailBody();
+        showMessage(otherAccountText.arg(wm->userEmail));
         return;
     }
     m_snapshot.adminId = wm->userId;

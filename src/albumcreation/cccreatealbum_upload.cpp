@@ -47,10 +47,14 @@ void showMessage(const QString& message) {
 }
 } // namespace
 
-QString CCCreateAlbum::incompleteAlbumLeftMessage(const QString& albumName, const QString& why) {
+QString CCCreateAlbum::incompleteAlbumLeftMessage(const QString& albumName, const QString& why,
+                                                  bool refused) {
     return QStringLiteral("The incomplete album \"") + albumName +
            QStringLiteral("\" could not be deleted from Velbo: ") + why + QStringLiteral("\n\nThe album \"") +
-           albumName + QStringLiteral("\" is still on Velbo. Please delete it from your albums later.");
+           albumName +
+           (refused ? QStringLiteral("\" is still on Velbo. Please delete it from your albums later.")
+                    : QStringLiteral("\" may still be on Velbo. Please check your albums and delete it if "
+                                     "it is there."));
 }
 
 QStringList CCCreateAlbum::uploadNewSpreads() {
@@ -155,7 +159,10 @@ void CCCreateAlbum::askAboutIncompleteAlbum(const QStringList& failures) {
     }
     // It is still on the service, and the photographer is told which one to delete later. The page
     // keeps what was entered, so that Create can be pressed again once Velbo answers.
-    showMessage(incompleteAlbumLeftMessage(m_snapshot.albumName, shownReply(reply)));
+    // Only the script's own words say that it kept the album; without them the deletion may
+    // have been carried out all the same.
+    const bool refused = reply.kind != DeleteAlbumReply::Kind::Empty && reply.problem.isEmpty();
+    showMessage(incompleteAlbumLeftMessage(m_snapshot.albumName, shownReply(reply), refused));
 }
 
 void CCCreateAlbum::finishCreated(bool sendEmail) {

@@ -62,6 +62,8 @@ public:
     virtual bool replaceSpreadOnServer(const SpreadPtr& changedSpread);
     /// Opens the sign-in window over the main window.
     virtual void openSignIn() {}
+    /// Reads the signed-in account's first name into firstname, which signs the client e-mails.
+    virtual void LoadUserName() {}
     /// The user closed the window while its handlers waited, and their requests were abandoned:
     /// what those handlers would say about the missing replies is not said.
     bool closingDown = false;

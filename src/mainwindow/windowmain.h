@@ -188,7 +188,7 @@ public:
     /// credentials, and a failure that says nothing about them (no reply, an error page).
     bool signIn(bool sayRefusal, bool sayFailure);
     void LoadUser();
-    void LoadUserName();
+    void LoadUserName() override;
     void Logoff();
 
     /// Reloads userAlbums and keeps currentAlbum in step; a reply that gave no list leaves both as

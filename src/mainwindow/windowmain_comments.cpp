@@ -106,10 +106,15 @@ void WindowMain::addComment() {
 
     const SpreadPtr commented = currentSpread;
     const QString text = TextFieldComment->text();
+    // Signed out, or in as another account, while a request below waits: the spread commented on
+    // is then none of its business, and nothing more is said or sent for it.
+    const auto poster = userId;
     // A post whose outcome is unknown may have been stored: sent again, it would show twice.
     if (m_unansweredComment && m_unansweredComment->target.lock() == commented &&
         m_unansweredComment->text == text) {
         const std::optional<bool> arrived = unansweredCommentArrived(commented, text);
+        if (userId != poster)
+            return;
         if (!arrived) {
             App::get().MsgBoxVelbo(ServiceMessages::noReply, false, true);
             return;
@@ -126,11 +131,8 @@ void WindowMain::addComment() {
         if (entry)
             idsBefore << entry->id;
     const qint64 albumId = commented->albumid > 0 ? commented->albumid : currentAlbum->albumid;
-    const auto poster = userId;
     const CommentPostReply reply = requestInsertComment(SocketVelboAddComment, albumId, commented->id, text,
                                                         requestTimeout(Endpoints::insertCommentTimeout));
-    // Signed out, or in as another account, meanwhile: the spread commented on is none of its
-    // business.
     if (userId != poster)
         return;
     switch (reply.kind) {

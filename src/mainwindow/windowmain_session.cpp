@@ -3,6 +3,7 @@
 #include <QTextBrowser>
 
 #include "app.h"
+#include "cccreatealbum.h"
 #include "commentpage.h"
 #include "dialogrun.h"
 #include "imagebrowser.h"
@@ -91,8 +92,12 @@ bool WindowMain::signIn(bool sayRefusal, bool sayFailure) {
         forgetPreviousAccount();
         albumListPending = true;
     }
+    const bool accountChanged = reply.adminId != userId;
     userId = reply.adminId;
     userAlbumCount = reply.albumCount;
+    // The New Album page's e-mail carries the login link of the account signed in.
+    if (accountChanged && CCCreateAlbum1)
+        CCCreateAlbum1->buildEmailBody();
     if (userId > 0) {
         LabelUser->setText(QStringLiteral("Logged in as ") + userEmail);
         isLoggedInUser = true;
@@ -134,6 +139,8 @@ void WindowMain::LoadUserName() {
         return;
     firstname = *name;
     App::get().prefs->replaceAllPhotographerNameTags(firstname);
+    if (CCCreateAlbum1)
+        CCCreateAlbum1->buildEmailBody();
 }
 
 void WindowMain::Logoff() {

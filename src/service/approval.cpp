@@ -5,8 +5,21 @@
 #include "scriptreply.h"
 #include "textutil.h"
 
+namespace {
+/// A page of markup, however it opens (a comment, an XML prolog, a byte-order mark): no status
+/// of the script's starts with a tag.
+bool isMarkup(const QString& reply) {
+    QString start = reply.trimmed();
+    while (start.startsWith(QChar(0xFEFF)))
+        start = start.mid(1).trimmed();
+    // "<<" opens the script's own end marker, after an empty status.
+    return startsLikePage(start) ||
+           (start.startsWith(QLatin1Char('<')) && !start.startsWith(QLatin1String("<<")));
+}
+} // namespace
+
 ApprovalStatus parseApprovalStatus(const QString& reply) {
-    if (startsLikePage(reply))
+    if (isMarkup(reply))
         return ApprovalStatus::NotAReply;
     const QString marker = QStringLiteral("<<endapproval>>");
     const qsizetype end = reply.indexOf(marker, 0, Qt::CaseInsensitive);

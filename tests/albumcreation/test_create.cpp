@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPointer>
 
 #include "dropcanvas.h"
 #include "emailtemplatepicker.h"
@@ -90,6 +91,10 @@ protected:
         for (const auto& album : service.albumsOf(LocalService::sampleEmail))
             seededLastId = std::max(seededLastId, album.id);
     }
+
+    /// Create whose uploads fall silent after the first spread; the photographer asks for the
+    /// incomplete album to be deleted, and the deletion gets no answer.
+    void tryAnIncompleteAlbumWhoseDeletionGetsNoAnswer(LocalService::FaultKind deletionFault);
 
     long long seededLastId = 0;
 };
@@ -602,18 +607,44 @@ TEST_F(Create, AnUploadRequestWithoutAReplyInTimeEndsTheUploadAndTheQuestionName
 }
 
 TEST_F(Create, AnIncompleteAlbumThatCouldNotBeDeletedIsNamedAndThePageKeepsWhatWasEntered) {
+    // Whether the deletion was carried out is unknown either way: the message claims neither.
+    const struct {
+        const char* name;
+        LocalService::FaultKind fault;
+        size_t left; ///< albums the service holds afterwards
+    } cases[] = {
+        {"the deletion never arrived", LocalService::FaultKind::Silence, 1},
+        {"the deletion was carried out, its answer lost", LocalService::FaultKind::ActThenSilence, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long long lastBefore = seededLastId;
+        tryAnIncompleteAlbumWhoseDeletionGetsNoAnswer(c.fault);
+        size_t made = 0;
+        for (const auto& album : service.albumsOf(LocalService::sampleEmail))
+            made += album.id > lastBefore ? 1 : 0;
+        EXPECT_EQ(made, c.left);
+        for (const auto& album : service.albumsOf(LocalService::sampleEmail))
+            seededLastId = std::max(seededLastId, album.id);
+    }
+}
+
+void Create::tryAnIncompleteAlbumWhoseDeletionGetsNoAnswer(LocalService::FaultKind deletionFault) {
+    messages.clear();
+    service.clearRequests();
     storedSignIn();
     pane->loadthestuff(QString());
+    pane->Listbox1->clear();
     listSpreads(QList<QSize>(3, spreadSize));
     fillFields();
     const QStringList listed = listedNames();
     answer = true;
-    silenceAfterTheFirstSpread({Endpoints::addSpread, Endpoints::deleteAlbum});
+    service.setFault(Endpoints::deleteAlbum, {deletionFault});
+    Endpoints::setTestTimeout(Endpoints::deleteAlbum, 1);
+    silenceAfterTheFirstSpread({Endpoints::addSpread});
     pressCreate();
     service.clearFaults();
+    Endpoints::clearTestTimeouts();
 
-    const auto made = newAlbums();
-    ASSERT_EQ(made.size(), 1u) << "the incomplete album is still on the service";
     EXPECT_EQ(service.requestsTo(Endpoints::deleteAlbum).size(), 1u);
     ASSERT_EQ(messages.size(), 2) << messages.join(" | ").toStdString();
     EXPECT_TRUE(messages[0].contains("delete the incomplete album")) << messages[0].toStdString();
@@ -622,8 +653,8 @@ TEST_F(Create, AnIncompleteAlbumThatCouldNotBeDeletedIsNamedAndThePageKeepsWhatW
         left.startsWith(QStringLiteral("The incomplete album \"Smith Café\" could not be deleted from "
                                        "Velbo: We didn't hear back in time")))
         << left.toStdString();
-    EXPECT_TRUE(left.endsWith(QStringLiteral(
-        "The album \"Smith Café\" is still on Velbo. Please delete it from your albums later.")))
+    EXPECT_TRUE(left.endsWith(QStringLiteral("The album \"Smith Café\" may still be on Velbo. Please check "
+                                             "your albums and delete it if it is there.")))
         << left.toStdString();
     // The page is there again as it was when Create was pressed, and Create can be pressed again.
     EXPECT_EQ(createdCount, 0);
@@ -744,3 +775,50 @@ TEST_F(Create, PagesAndCutRepliesToTheInsertAndTheUploadsAreNamedNeverShown) {
 }
 
 } // namespace
+
+// A sign-in as another account fails in the sign-in window; Create's own sign-in then takes it. The
+// page was filled, and its e-mail written, for the account before: nothing is created or sent.
+TEST_F(Create, ASilentSignInAsAnotherAccountCreatesNothingAndWritesTheEmailAgainForIt) {
+    window->userEmail = LocalService::secondEmail;
+    window->userPass = LocalService::secondPassword;
+    ASSERT_TRUE(window->LogIntoVelbo(false));
+    window->LoadUserName();
+    const qint64 before = window->userId;
+    pane->loadthestuff(QString());
+    listSpreads({spreadSize});
+    fillFields();
+    ASSERT_TRUE(pane->TextAreaBody->toPlainText().contains(loginLink(before)));
+    ASSERT_TRUE(pane->TextAreaBody->toPlainText().contains(QStringLiteral("Cheers,\nBen")));
+
+    service.setFault(Endpoints::signIn, {LocalService::FaultKind::ServerError, 0, 1});
+    QTest::mouseClick(window->LabelUser, Qt::LeftButton);
+    QPointer<WindowSettings> settings = window->findChild<WindowSettings*>();
+    ASSERT_TRUE(settings);
+    settings->TextField1->setText(QString::fromLatin1(LocalService::sampleEmail));
+    settings->TextField2->setText(QString::fromLatin1(LocalService::samplePassword));
+    QTest::mouseClick(settings->QzButton1, Qt::LeftButton);
+    ASSERT_TRUE(settings) << "the failed sign-in keeps its window";
+    QTest::mouseClick(settings->QzButtonCancel, Qt::LeftButton);
+    ASSERT_EQ(window->userId, before) << "the failed sign-in changed no account";
+
+    messages.clear();
+    service.clearRequests();
+    pressCreate();
+    const qint64 now = service.adminIdOf(LocalService::sampleEmail);
+    ASSERT_EQ(window->userId, now);
+    EXPECT_TRUE(service.requestsTo(insertPath).empty());
+    EXPECT_TRUE(service.outbox().empty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(
+        messages.front().startsWith(QStringLiteral("You are now signed in as ") + LocalService::sampleEmail))
+        << messages.front().toStdString();
+    const QString body = pane->TextAreaBody->toPlainText();
+    EXPECT_TRUE(body.contains(loginLink(now))) << body.toStdString();
+    EXPECT_FALSE(body.contains(loginLink(before))) << body.toStdString();
+    EXPECT_TRUE(pane->QzButtonCreateAlbum->isEnabled());
+
+    // Pressed again, Create makes the album for the account now signed in.
+    pressCreate();
+    ASSERT_EQ(service.requestsTo(insertPath).size(), 1u);
+    EXPECT_EQ(service.requestsTo(insertPath).front().field("adminid"), std::to_string(now));
+}

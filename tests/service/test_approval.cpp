@@ -50,7 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, ApprovalStatuses,
     ::testing::Values(
         StatusCase{"\r\n  <!doctype html><html><title>Guest Wi-Fi</title></html>", ApprovalStatus::NotAReply},
-        StatusCase{"<HTML><body>not approved<<endapproval>></body></HTML>", ApprovalStatus::NotAReply}));
+        StatusCase{"<HTML><body>not approved<<endapproval>></body></HTML>", ApprovalStatus::NotAReply},
+        StatusCase{"<!-- portal --><html><body>Sign in</body></html>", ApprovalStatus::NotAReply},
+        StatusCase{"<?xml version=\"1.0\"?><html><body>Sign in</body></html>", ApprovalStatus::NotAReply},
+        StatusCase{"\xEF\xBB\xBF<html><body>Sign in</body></html>", ApprovalStatus::NotAReply}));
 
 // A date with a field out of range is no approval date.
 INSTANTIATE_TEST_SUITE_P(
