@@ -157,10 +157,9 @@ void CCCreateAlbum::askAboutIncompleteAlbum(const QStringList& failures) {
         showMessage(QStringLiteral("The incomplete album was deleted from Velbo."));
         return;
     }
-    // It is still on the service, and the photographer is told which one to delete later. The page
-    // keeps what was entered, so that Create can be pressed again once Velbo answers.
-    // Only the script's own words say that it kept the album; without them the deletion may
-    // have been carried out all the same.
+    // The photographer is told which album to delete later; the page keeps what was entered, so
+    // that Create can be pressed again once Velbo answers. Only the script's own words say that it
+    // kept the album: without them the deletion may have been carried out all the same.
     const bool refused = reply.kind != DeleteAlbumReply::Kind::Empty && reply.problem.isEmpty();
     showMessage(incompleteAlbumLeftMessage(m_snapshot.albumName, shownReply(reply), refused));
 }

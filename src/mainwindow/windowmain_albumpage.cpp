@@ -102,7 +102,7 @@ void WindowMain::CanvasPreview_Paint(QPainter& g) {
         return;
     }
     if (currentAlbum && ProgressWheel1->isHidden())
-        drawMessage(g, m_unlistedAlbum.lock() == currentAlbum ? notLoadedMessage : missingMessage);
+        drawMessage(g, spreadListFailure() ? notLoadedMessage : missingMessage);
 }
 
 bool WindowMain::CanvasPreview_MouseDown() {

@@ -88,11 +88,11 @@ bool WindowMain::signIn(bool sayRefusal, bool sayFailure) {
     }
     // Another account than the one whose albums are on show: nothing of that one may stay, nor be
     // sent for this one. The album list is then still to be asked for.
-    if (reply.adminId != userId) {
+    const bool accountChanged = reply.adminId != userId;
+    if (accountChanged) {
         forgetPreviousAccount();
         albumListPending = true;
     }
-    const bool accountChanged = reply.adminId != userId;
     userId = reply.adminId;
     userAlbumCount = reply.albumCount;
     // The New Album page's e-mail carries the login link of the account signed in.

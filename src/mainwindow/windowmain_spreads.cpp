@@ -490,7 +490,7 @@ WindowMain::SpreadDeletion WindowMain::deleteSpreadFromServer(const AlbumPtr& ta
 
 void WindowMain::renumberIfDeletedAfterAll(const AlbumPtr& target, qint64 goneId, quint64 loadGeneration) {
     // Only the service's own list, read by that load, can tell.
-    if (loadGeneration != albumLoadGeneration || target != currentAlbum || m_unlistedAlbum.lock() == target)
+    if (loadGeneration != albumLoadGeneration || target != currentAlbum || spreadListFailure())
         return;
     const QList<SpreadPtr> listed = target->spreads;
     if (std::any_of(listed.begin(), listed.end(),
