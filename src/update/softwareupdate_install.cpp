@@ -44,6 +44,9 @@ constexpr const char* unsafeFolderMessage =
     "The update cannot be installed: you cannot write to %1, and an account other than the "
     "administrator's can change it or a folder above it. Please move Velbo Desktop to a folder of "
     "your own, or to one that only the administrator can change, and try again.";
+constexpr const char* sharedFolderMessage =
+    "The update cannot be installed: other accounts can write to %1. Please move Velbo Desktop to a "
+    "folder of your own, or to one that only the administrator can change, and try again.";
 
 void showMessage(const QString& text) {
     App::get().MsgBoxVelbo(text, false, true);
@@ -97,20 +100,48 @@ bool onlyRootCanChange(const QString& folder) {
     });
 }
 
+/// Whether the folder has the sticky bit and accounts other than its owner may make items in it.
+/// The sticky bit guards the bundle only while it stands: the swap moves it aside, and in that
+/// instant another account can take its name.
+bool isSharedStickyFolder(const QString& folder) {
+    struct stat item {};
+    return ::stat(QFile::encodeName(folder).constData(), &item) == 0 && (item.st_mode & S_ISVTX) &&
+           (item.st_mode & (S_IWGRP | S_IWOTH));
+}
+
 /// How the bundle can be replaced.
 enum class Route {
     User,          ///< by the update script, run as the user, who can write the applications folder
     Administrator, ///< through pkexec: only root can change the applications folder and the way to it
     Refused,       ///< not at all: whoever else can change the way to the bundle needs no administrator,
                    ///< and could redirect what root replaces
+    Shared,        ///< not at all: others can write the applications folder, so they could take the
+                   ///< bundle's name while the swap has it aside
 };
 
 Route installRoute(const QString& bundle) {
     const QString applications = QFileInfo(bundle).absolutePath();
+    if (isSharedStickyFolder(applications))
+        return Route::Shared;
     const auto& forced = SoftwareUpdate::installHooks().folderWritable;
     if (forced ? forced(applications) : folderIsWritable(applications))
         return Route::User;
     return onlyRootCanChange(applications) ? Route::Administrator : Route::Refused;
+}
+
+/// Why the update cannot replace the bundle, or nothing when it can.
+std::optional<QString> refusal(Route route, const QString& bundle) {
+    const QString applications = QFileInfo(bundle).absolutePath();
+    switch (route) {
+    case Route::Shared:
+        return QString::fromLatin1(sharedFolderMessage).arg(applications);
+    case Route::Refused:
+        return QString::fromLatin1(unsafeFolderMessage).arg(applications);
+    case Route::User:
+    case Route::Administrator:
+        break;
+    }
+    return std::nullopt;
 }
 
 bool writeScript(const QString& path, const QStringList& lines) {
@@ -259,9 +290,11 @@ QString elevatedInstallText(qint64 archiveLimit) {
     const QStringList steps{
         QStringLiteral("PATH=/usr/sbin:/usr/bin:/sbin:/bin; umask 022; set -o pipefail;"),
         // The target: a bundle, named by a plain absolute path, whose folder and every folder
-        // above it only root can change (in a root's folder with the sticky bit, others cannot
-        // rename root's items). Checked from / down, so that no folder can be swapped once it has
-        // passed. Nothing has changed yet when a check fails.
+        // above it only root can change. Above the bundle's folder a root's folder with the sticky
+        // bit will do (others cannot rename root's items there); the bundle's own folder must be
+        // closed to others even so, since the bundle's name is free while it is moved aside.
+        // Checked from / down, so that no folder can be swapped once it has passed. Nothing has
+        // changed yet when a check fails.
         QStringLiteral("t=$3; case $t in /?*) ;; *) exit 1;; esac;"),
         QStringLiteral("case $t in */|*//*|*/./*|*/../*|*/.|*/..) exit 1;; esac;"),
         QStringLiteral("[ -d \"$t\" ] && [ ! -L \"$t\" ] && [ -f \"$t/") + marker +
@@ -272,6 +305,7 @@ QString elevatedInstallText(qint64 archiveLimit) {
         QStringLiteral("p=${t%/*}; d=; r=${p#/}; only_root / || exit 1;"),
         QStringLiteral("while [ -n \"$r\" ]; do d=$d/${r%%/*}; case $r in */*) r=${r#*/};; *) r=;; esac; "
                        "only_root \"$d\" || exit 1; done;"),
+        QStringLiteral("only_root \"${p:-/}\" && [ $((m & 8#22)) -eq 0 ] || exit 1;"),
         // The archive: a plain file, not a link, of bounded size; nofollow and nonblock keep a
         // link or a pipe put there after the check from being read.
         QStringLiteral("[ -f \"$1\" ] && [ ! -L \"$1\" ] || exit 1;"),
@@ -279,14 +313,18 @@ QString elevatedInstallText(qint64 archiveLimit) {
         // bundle moves from it into place without a copy.
         QStringLiteral("work=$(mktemp -d \"$p/.velbo-update.XXXXXX\") || exit 1;"),
         QStringLiteral("trap 'rm -rf -- \"$work\"' EXIT;"),
-        QStringLiteral("dd if=\"$1\" iflag=nofollow,nonblock bs=1M status=none | head -c ") +
-            QString::number(archiveLimit + 1) + QStringLiteral(" >\"$work/update.zip\" || exit 1;"),
+        // One byte over the limit at most is copied, enough to tell an archive that is too big.
+        QStringLiteral("dd if=\"$1\" of=\"$work/update.zip\" iflag=nofollow,nonblock,count_bytes count=") +
+            QString::number(archiveLimit + 1) + QStringLiteral(" bs=1M status=none || exit 1;"),
         QStringLiteral("[ \"$(stat -c %s -- \"$work/update.zip\")\" -le ") + limit +
             QStringLiteral(" ] || exit 1;"),
         QStringLiteral("[ \"$(sha256sum <\"$work/update.zip\")\" = \"$2  -\" ] || exit 1;"),
-        // Nothing but files and folders, looked at before unpacking and again after it.
+        // Nothing but files and folders, looked at before unpacking and again after it. Each line
+        // of the listing starts with its entry's kind; the shell matches the whole listing itself,
+        // since a reader in a pipeline that stops at the first bad line can fail the pipeline and
+        // with it the check.
         QStringLiteral("kinds=$(unzip -Z -s \"$work/update.zip\" '*') || exit 1;"),
-        QStringLiteral("printf '%s\\n' \"$kinds\" | grep -q '^[^-d]' && exit 1;"),
+        QStringLiteral("nl=$'\\n'; case $nl$kinds in *\"$nl\"[!-d]*) exit 1;; esac;"),
         QStringLiteral("unzip -o -q \"$work/update.zip\" -d \"$work/unpacked\" </dev/null || exit 1;"),
         QStringLiteral("new=\"$work/unpacked/") + bundleName + QStringLiteral("\";"),
         QStringLiteral("[ -d \"$new\" ] && [ ! -L \"$new\" ] || exit 1;"),
@@ -310,7 +348,7 @@ QString createOSXUpdateScript(const QString& archive) {
     if (!bundle || !isBundle(unpacked))
         return {};
     const Route route = installRoute(*bundle);
-    if (route == Route::Refused)
+    if (refusal(route, *bundle))
         return {};
     const QDir product(productFolder());
     const QString updateScript = product.filePath(QLatin1String(updateScriptName));
@@ -337,8 +375,8 @@ void LaunchInstaller() {
         showMessage(QLatin1String(notBundleMessage));
         return;
     }
-    if (installRoute(*bundle) == Route::Refused) {
-        showMessage(QString::fromLatin1(unsafeFolderMessage).arg(QFileInfo(*bundle).absolutePath()));
+    if (const std::optional<QString> why = refusal(installRoute(*bundle), *bundle)) {
+        showMessage(*why);
         return;
     }
     const QString archive = archiveOf(installerVersion);

@@ -21,6 +21,39 @@ bool setMode(const QString& path, mode_t mode) {
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
 
+/// The 1.1.4 bundle's archive whose first entry is a pipe, followed by enough plain files that the
+/// listing of the entries runs far past what a pipe holds (64 KiB).
+QByteArray archiveLedByAPipe() {
+    std::vector<std::pair<QString, QByteArray>> files{
+        {QStringLiteral("Velbo/a-pipe"), QByteArray()},
+        {QStringLiteral("Velbo/") + QLatin1String(SoftwareUpdate::bundleMarkerName),
+         "Velbo Desktop bundle\n"},
+        {QStringLiteral("Velbo/") + QLatin1String(SoftwareUpdate::bundleExecutable),
+         updatetest::stubProgram(QStringLiteral("1.1.4"))}};
+    for (int i = 0; i < 2000; ++i)
+        files.emplace_back(
+            QStringLiteral("Velbo/usr/share/velbo/part-%1.txt").arg(i, 4, 10, QLatin1Char('0')),
+            QByteArray::number(i));
+    QByteArray zip = updatetest::zipOf(files);
+    // The central directory's first record is the first entry's; its upper external attributes are
+    // the entry's Unix mode.
+    const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0 || end + 20 > zip.size())
+        return {};
+    const auto u32 = [&zip](qsizetype at) {
+        return quint32(quint8(zip[at])) | quint32(quint8(zip[at + 1])) << 8 |
+               quint32(quint8(zip[at + 2])) << 16 | quint32(quint8(zip[at + 3])) << 24;
+    };
+    const qsizetype directory = u32(end + 16);
+    if (zip.mid(directory, 4) != QByteArray("PK\x01\x02", 4) ||
+        !zip.mid(directory + 46, 12).startsWith("Velbo/a-pipe"))
+        return {};
+    const quint32 pipeMode = S_IFIFO | 0644;
+    zip[directory + 40] = char(pipeMode & 0xff);
+    zip[directory + 41] = char(pipeMode >> 8);
+    return zip;
+}
+
 class ElevatedStepTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -120,8 +153,10 @@ TEST_F(ElevatedStepTest, APlainArchiveReplacesARootsBundleWithOneThatOnlyRootMay
     };
     const Case cases[] = {
         {"in a folder of root's", [] {}},
-        // Others may make items in a sticky folder of root's, but not move or remove root's.
-        {"in a folder of root's with the sticky bit", [this] { ASSERT_TRUE(setMode(apps, 01777)); }},
+        // Others may make items in a sticky folder of root's, but not move or remove root's
+        // folder of the bundle.
+        {"in a folder of root's under a folder of root's with the sticky bit",
+         [this] { ASSERT_TRUE(setMode(place->path(), 01777)); }},
         {"in a folder whose name holds blanks, quotes, $() and a line break",
          [this] {
              apps = place->filePath(QStringLiteral("Ann's \"Apps\" $(touch owned) `touch owned`\nhere"));
@@ -168,6 +203,17 @@ TEST_F(ElevatedStepTest, AnythingButAPlainBundleOverARootsBundleIsRefusedAndNoth
              ASSERT_TRUE(QFile::link(real, archive));
          }},
         {"an archive over the size limit", [this] { limit = QFileInfo(archive).size() - 1; }},
+        {"an archive whose first entry is a pipe, listed in more than a pipe holds",
+         [this] {
+             ASSERT_TRUE(updatetest::writeFile(archive, archiveLedByAPipe()));
+             QProcess listing;
+             listing.start(QStringLiteral("unzip"),
+                           {QStringLiteral("-Z"), QStringLiteral("-s"), archive, QStringLiteral("*")});
+             ASSERT_TRUE(listing.waitForFinished(testsupport::hangMs));
+             const QByteArray kinds = listing.readAllStandardOutput();
+             ASSERT_TRUE(kinds.startsWith('p')) << kinds.left(200).toStdString();
+             ASSERT_GT(kinds.size(), 64 * 1024);
+         }},
         // The target.
         {"a target reached through a folder another account owns",
          [this] {
@@ -176,6 +222,11 @@ TEST_F(ElevatedStepTest, AnythingButAPlainBundleOverARootsBundleIsRefusedAndNoth
              ASSERT_TRUE(setOwner(theirs, updatetest::otherAccount));
          }},
         {"a target whose parent its group may write", [this] { ASSERT_TRUE(setMode(apps, 0775)); }},
+        // While the bundle is aside, another account could take its name there.
+        {"a target whose parent anyone may write, with the sticky bit",
+         [this] { ASSERT_TRUE(setMode(apps, 01777)); }},
+        {"a target whose parent its group may write, with the sticky bit",
+         [this] { ASSERT_TRUE(setMode(apps, 01775)); }},
         {"a target without the bundle's marker",
          [this] {
              target = QDir(apps).filePath(QStringLiteral("Documents"));

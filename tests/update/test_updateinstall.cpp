@@ -380,6 +380,54 @@ TEST_F(InstallTest, ABundleFolderAnotherAccountCanChangeGetsNoAdministratorAndNo
     }
 }
 
+// The sticky bit keeps others from the bundle only while it stands: the swap frees its name, and
+// another account could take it before the new bundle moves in.
+TEST_F(InstallTest, ABundleFolderOtherAccountsCanWriteDespiteTheStickyBitGetsNoRouteAndNothingChanges) {
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool probeWrites;
+    };
+    const Case cases[] = {
+        {"anyone may write it, and so may the photographer", 01777, true},
+        // Run as root, the folder is root's, and the photographer outside its group.
+        {"its group may write it, but not the photographer", 01775, false},
+    };
+    publish(1, 1, 4);
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = apps.filePath(QString::number(i++));
+        const QString bundle = installBundle(folder);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.mode), 0);
+        if (c.probeWrites)
+            installHooks.folderWritable = {};
+        else
+            installHooks.folderWritable = [](const QString&) { return false; };
+        updatetest::writeFile(product("VBOupdate_114.zip"), updatetest::stubArchive(QStringLiteral("1.1.4")));
+        messages.clear();
+        ASSERT_TRUE(SoftwareUpdate::UpdateIsAvailable());
+        SoftwareUpdate::LaunchInstaller();
+        EXPECT_EQ(messages,
+                  QStringList{QStringLiteral("The update cannot be installed: other accounts can write "
+                                             "to %1. Please move Velbo Desktop to a folder of your own, "
+                                             "or to one that only the administrator can change, and "
+                                             "try again.")
+                                  .arg(folder)});
+        EXPECT_TRUE(started.empty());
+        EXPECT_EQ(quits, 0);
+        EXPECT_FALSE(SoftwareUpdate::dontLaunchUpdater);
+        EXPECT_FALSE(QFileInfo::exists(product("updateScript.sh")));
+        EXPECT_FALSE(QFileInfo::exists(product("launcher.sh")));
+        EXPECT_FALSE(QFileInfo::exists(product("update-staging")));
+        EXPECT_EQ(updatetest::productFiles(QStringLiteral("VBOupdate")),
+                  QStringList{QStringLiteral("VBOupdate_114.zip")});
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{QStringLiteral("Velbo")});
+        EXPECT_EQ(updatetest::versionOf(bundle), QStringLiteral("Velbo Desktop 1.1.3"));
+    }
+}
+
 TEST_F(InstallTest, TheWritabilityProbeNeverOpensANamePlantedInTheFolder) {
     const QString bundle = installBundle(apps.path());
     // Another account's link, under the name a probe might take, to the photographer's own file.
