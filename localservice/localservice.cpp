@@ -342,6 +342,10 @@ void LocalService::Impl::serve(const httplib::Request& req, httplib::Response& r
         res.status = 200;
         res.set_content(signInPage, "text/html");
         return;
+    case FaultKind::Answer:
+        res.status = 200;
+        res.set_content(fault.text, "text/html");
+        return;
     case FaultKind::Delay:
         pause(length);
         break;

@@ -52,19 +52,21 @@ public:
         ActThenSilence, ///< run the script, then send nothing, as Silence does
         SignInPage,     ///< status 200 with a network's own HTML page, as a hotel's sign-in page comes
         ActThenError,   ///< run the script, then answer as ServerError does, as a gateway that gave up
+        Answer,         ///< status 200 with `text` as the body, in place of the script's own reply
     };
     /// A fault stays on its path until cleared, or for `count` requests when count > 0. A path that
     /// ends with "/" (such as "/datalocked/") covers every path under it that has no fault of its own.
-    /// Silence, Drop, ServerError and SignInPage answer without running the script; Silence with 0 ms lasts
-    /// until stop(), and ends by closing the connection with nothing sent; ActThenSilence does the
-    /// same after the script has run, for a service that acted but whose reply was lost;
-    /// ActThenError sends the error page after the script has run. Hold lets a test
-    /// decide when a reply comes, instead of guessing a delay; stop() ends a held request like Silence.
+    /// Silence, Drop, ServerError, SignInPage and Answer answer without running the script; Silence with 0 ms
+    /// lasts until stop(), and ends by closing the connection with nothing sent; ActThenSilence does the same
+    /// after the script has run, for a service that acted but whose reply was lost; ActThenError sends the
+    /// error page after the script has run. Hold lets a test decide when a reply comes, instead of guessing a
+    /// delay; stop() ends a held request like Silence.
     struct Fault {
         FaultKind kind = FaultKind::None;
         int milliseconds = 0;
         int count = 0;
         std::size_t bytes = 0; ///< where CutAt cuts
+        std::string text = {}; ///< what Answer sends
     };
 
     /// The sample account that a fresh data folder is seeded with.

@@ -152,15 +152,23 @@ void CCCreateAlbum::askAboutIncompleteAlbum(const QStringList& failures) {
                                                       requestTimeout(Endpoints::deleteAlbumTimeout));
     if (!self)
         return;
-    if (reply.kind == DeleteAlbumReply::Kind::Completed) {
+    switch (reply.kind) {
+    case DeleteAlbumReply::Kind::Completed:
+    case DeleteAlbumReply::Kind::Nothing:
+        // "nothing": no such album was left to delete, as after a deletion elsewhere.
         albumid = 0;
         showMessage(QStringLiteral("The incomplete album was deleted from Velbo."));
         return;
+    case DeleteAlbumReply::Kind::NotAuthorized:
+    case DeleteAlbumReply::Kind::Empty:
+    case DeleteAlbumReply::Kind::Other:
+        break;
     }
     // The photographer is told which album to delete later; the page keeps what was entered, so
-    // that Create can be pressed again once Velbo answers. Only the script's own words say that it
-    // kept the album: without them the deletion may have been carried out all the same.
-    const bool refused = reply.kind != DeleteAlbumReply::Kind::Empty && reply.problem.isEmpty();
+    // that Create can be pressed again once Velbo answers. Only "done" says that the service kept
+    // the album: without it (no reply, a page, a reply cut off, words the script never uses) the
+    // deletion may have been carried out all the same.
+    const bool refused = reply.kind == DeleteAlbumReply::Kind::NotAuthorized;
     showMessage(incompleteAlbumLeftMessage(m_snapshot.albumName, shownReply(reply), refused));
 }
 

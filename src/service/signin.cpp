@@ -35,7 +35,6 @@ SignInReply requestSignIn(FormClient& client, const QString& email, const QStrin
     const ScriptReply answer =
         postScript(client, form, Endpoints::signIn, timeoutSeconds, ReplyWaitMode::EventLoop);
     SignInReply result = parseSignInReply(answer.text);
-    const QString notReached = QStringLiteral("Velbo could not be reached. ");
     if (result.kind == SignInReply::Kind::SignedIn)
         return result;
     switch (answer.kind) {
@@ -45,17 +44,17 @@ SignInReply requestSignIn(FormClient& client, const QString& email, const QStrin
         result.kind = SignInReply::Kind::Error;
         result.problem = answer.unreachable.isEmpty()
                              ? QStringLiteral("Velbo did not answer in time, Please check your Connection")
-                             : notReached + answer.unreachable;
+                             : QStringLiteral("Velbo could not be reached. ") + answer.unreachable;
         break;
     case ScriptReply::Kind::CutOff:
         result.kind = SignInReply::Kind::Error;
         result.problem = scriptFailureText(answer);
         break;
     case ScriptReply::Kind::ErrorPage:
-        // A page in place of the script's answer (an error page, a network's own sign-in page)
-        // means the service itself was not reached; its length says nothing about credentials.
+        // A page in place of the script's answer (an error page, a network's own sign-in page):
+        // its length says nothing about credentials, and its title says what came.
         result.kind = SignInReply::Kind::Error;
-        result.problem = notReached + scriptFailureText(answer);
+        result.problem = scriptFailureText(answer);
         break;
     }
     return result;

@@ -291,6 +291,11 @@ TEST_F(Create, TheRunLocksThePageAndTheHostsTabsUntilItEnds) {
     const QStringList late = {spreadFile(QStringLiteral("late 1.jpg"), 400, 200, colours[3]),
                               spreadFile(QStringLiteral("late 2.jpg"), 400, 200, colours[4])};
     QList<int> rowsAfterDrops;
+    const auto dropReachingThePage = [&] {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(late[0]), QUrl::fromLocalFile(late[1])});
+        emit pane->Listbox1->dropObject(&mime);
+    };
     fillFields();
     QList<bool> lockSignals;
     QObject::connect(pane, &CCCreateAlbum::lockChanged, [&](bool locked) { lockSignals << locked; });
@@ -319,7 +324,10 @@ TEST_F(Create, TheRunLocksThePageAndTheHostsTabsUntilItEnds) {
             labelShown = pane->LabelStatus->isVisible() && pane->ProgressBar1->isVisible() &&
                          pane->LabelStatus->text() == "Uploading 'Smith Café' to Velbo";
             // Files dropped meanwhile change nothing: the run works on what was listed when it began.
+            // The disabled list takes no drop from the window system, and the page refuses one
+            // that the list hands on all the same.
             dropFiles(pane->Listbox1->viewport(), late);
+            dropReachingThePage();
             rowsAfterDrops << pane->Listbox1->count();
             // Rows that reach the list by code, as the import does, are listed, but not uploaded.
             pane->addFilesToListBox({late[0]});
@@ -330,6 +338,7 @@ TEST_F(Create, TheRunLocksThePageAndTheHostsTabsUntilItEnds) {
         pane, [&] { return service.held(Endpoints::addSpread) == 1; },
         [&] {
             dropFiles(pane->Listbox1->viewport(), late);
+            dropReachingThePage();
             rowsAfterDrops << pane->Listbox1->count();
             service.release();
         });
@@ -625,6 +634,73 @@ TEST_F(Create, AnIncompleteAlbumThatCouldNotBeDeletedIsNamedAndThePageKeepsWhatW
         EXPECT_EQ(made, c.left);
         for (const auto& album : service.albumsOf(LocalService::sampleEmail))
             seededLastId = std::max(seededLastId, album.id);
+    }
+}
+
+// The deletion's reply is read as the Albums page reads it: "nothing" (no such album any more) is as
+// good as "completed", "done" kept the album, and a word the script never uses says nothing of it.
+TEST_F(Create, TheIncompleteAlbumsDeletionIsReadAsTheAlbumsPageReadsIt) {
+    const QString couldNot =
+        QStringLiteral("The incomplete album \"Smith Café\" could not be deleted from Velbo: ");
+    const struct {
+        const char* name;
+        std::string answer; ///< in place of the script's reply; none: the album was deleted elsewhere
+        QString says;
+        bool forgotten; ///< the page holds no album id any more
+    } cases[] = {
+        {"deleted elsewhere meanwhile, so the script answers nothing", "",
+         "The incomplete album was deleted from Velbo.", true},
+        {"done", "done",
+         couldNot + "done\n\nThe album \"Smith Café\" is still on Velbo. Please delete it from your "
+                    "albums later.",
+         false},
+        {"a word the script never uses", "removed",
+         couldNot + "removed\n\nThe album \"Smith Café\" may still be on Velbo. Please check your "
+                    "albums and delete it if it is there.",
+         false},
+    };
+    storedSignIn();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        service.clearRequests();
+        pane->Listbox1->clear();
+        listSpreads({spreadSize, spreadSize});
+        fillFields();
+        // The first spread fails, the second goes through: the album is incomplete.
+        service.setFault(Endpoints::addSpread, {LocalService::FaultKind::ServerError, 0, 1});
+        if (!c.answer.empty())
+            service.setFault(Endpoints::deleteAlbum, {LocalService::FaultKind::Answer, 0, 1, 0, c.answer});
+        qint64 created = 0;
+        MsgBoxVelboWindow::setResponder([&](const QString& message, bool yesNo, bool) {
+            messages << message;
+            if (!yesNo || !c.answer.empty())
+                return true;
+            created = pane->albumid;
+            FormClient other;
+            Form form;
+            form.add(QStringLiteral("adminid"), window->userId);
+            form.add(QStringLiteral("albumid"), created);
+            form.add(QStringLiteral("todaysdate"), "velbodel26");
+            other.setFormData(form);
+            EXPECT_EQ(other.post(Endpoints::url(Endpoints::deleteAlbum), testsupport::hangSeconds),
+                      "completed");
+            return true;
+        });
+
+        pressCreate();
+
+        ASSERT_EQ(messages.size(), 2) << messages.join(" | ").toStdString();
+        EXPECT_TRUE(messages[0].contains("delete the incomplete album")) << messages[0].toStdString();
+        EXPECT_EQ(messages[1], c.says) << messages[1].toStdString();
+        EXPECT_EQ(pane->albumid == 0, c.forgotten) << pane->albumid;
+        EXPECT_EQ(service.requestsTo(Endpoints::deleteAlbum).size(), c.answer.empty() ? 2u : 1u);
+        if (c.answer.empty()) {
+            EXPECT_NE(created, 0) << "the album was deleted elsewhere while the question waited";
+        }
+        EXPECT_EQ(createdCount, 0);
+        EXPECT_TRUE(pane->isVisible());
+        EXPECT_FALSE(pane->isLocked());
     }
 }
 

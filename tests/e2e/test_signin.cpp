@@ -1,9 +1,13 @@
+#include <cerrno>
+#include <cstring>
+
 #include <QApplication>
 #include <QLabel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "../platform/rawlistener.h"
 #include "app.h"
 #include "files.h"
 #include "globals.h"
@@ -86,18 +90,33 @@ TEST_F(StartUp, NoStoredSignInMakesNoRequest) {
     EXPECT_EQ(app.prefs->getSavedEmailTemplateNames().size(), 3);
 }
 
+// Each failure says what it was, once: a page in place of the reply is no unreachable service.
 TEST_F(StartUp, ShownSignInErrorsUseTheirOwnMessages) {
+    storeSignIn(LocalService::sampleEmail, LocalService::samplePassword);
+    service.setFault("/crm_scripts/velbo/velbogetadminid.php", {LocalService::FaultKind::SignInPage, 0, 1});
     open();
+    EXPECT_FALSE(window->isLoggedInUser);
+    EXPECT_EQ(messages,
+              QStringList{"Error Updating Velbo: Velbo answered with an error page: Guest Wi-Fi & Sign-in"})
+        << messages.join(" | ").toStdString();
+
+    messages.clear();
     window->userEmail = LocalService::sampleEmail;
     window->userPass = "wrong";
     EXPECT_FALSE(window->LogIntoVelbo(true));
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], "Error updating Velbo : Sorry the admin email and password do not match");
+    EXPECT_EQ(messages,
+              QStringList{"Error updating Velbo : Sorry the admin email and password do not match"});
 
-    service.setFault("/crm_scripts/velbo/velbogetadminid.php", {LocalService::FaultKind::ServerError, 0});
+    messages.clear();
+    window->userPass = LocalService::samplePassword;
+    const quint16 closed = testnet::closedPort();
+    qputenv("VELBO_SERVICE_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(closed));
     EXPECT_FALSE(window->LogIntoVelbo(true));
-    ASSERT_EQ(messages.size(), 2);
-    EXPECT_EQ(messages[1], "Error Updating Velbo: Velbo could not be reached. Velbo answered with an error "
-                           "page: 500 Internal Server Error");
+    EXPECT_EQ(messages,
+              QStringList{QStringLiteral("Error Updating Velbo: Velbo could not be reached. Failed to "
+                                         "connect to 127.0.0.1 port %1: %2")
+                              .arg(closed)
+                              .arg(QString::fromLocal8Bit(std::strerror(ECONNREFUSED)))})
+        << messages.join(" | ").toStdString();
 }
 } // namespace

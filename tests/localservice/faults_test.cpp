@@ -39,6 +39,7 @@ const FaultCase faultCases[] = {
     {"Drop", {Kind::Drop, 0}, 0, "", 0ms, false},
     {"ServerError", {Kind::ServerError, 0}, 500, "Internal Server Error", 0ms, false},
     {"SignInPage", {Kind::SignInPage, 0}, 200, "<title>Guest Wi-Fi &amp; Sign-in</title>", 0ms, false},
+    {"Answer", {Kind::Answer, 0, 0, 0, "erased"}, 200, "erased", 0ms, false},
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
