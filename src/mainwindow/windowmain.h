@@ -70,7 +70,7 @@ public:
     FormClient SocketVelboAddSpread;
     FormClient SocketVelboReplaceSpread;
     FormClient SocketVelboDeleteSpread;
-    FormClient SocketVelboGetSpreads; ///< no request is ever sent on it
+    FormClient SocketVelboGetSpreads; ///< reads an album that is not on show
     FormClient SocketVelboUserName;
     FormClient SocketVelboApproveAlbum;
     HTTPCoreSocket* SocketGetApproval = nullptr;
@@ -230,6 +230,8 @@ public:
     quint64 albumLoadGeneration = 0;
     /// Counts sign-ins and sign-outs, so a request of an earlier session does not undo them.
     quint64 signInSession = 0;
+    /// The sign-in session in which firstname was read.
+    quint64 firstnameSession = 0;
     /// The last album list failed: the account has albums the window could not list, so the
     /// empty-account placard would say something untrue.
     bool albumListFailed = false;
@@ -299,9 +301,10 @@ public:
     };
     /// Deletes from target all but keepList, then renumbers target as it holds its spreads now.
     SpreadDeletion deleteSpreadFromServer(const AlbumPtr& target, const QString& keepList);
-    /// After a delete of unknown outcome and the load that read target again: renumbers target as
-    /// after any delete when that load found the spread goneId no longer there.
-    void renumberIfDeletedAfterAll(const AlbumPtr& target, qint64 goneId, quint64 loadGeneration);
+    /// After a delete of unknown outcome: reads target again, on the page when it is on show and
+    /// quietly when another album is, and renumbers it as after any delete when the spread goneId
+    /// is no longer there. Nothing once the session has changed.
+    void readBackDeletion(const AlbumPtr& target, qint64 goneId, quint64 session);
 
     // Handlers of the comment field, the send button, the strip and the comment poll.
     void ImageBrowser1_CellSelected(const std::shared_ptr<QzCell>& cell);

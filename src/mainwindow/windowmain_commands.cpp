@@ -73,7 +73,8 @@ QList<FormClient*> WindowMain::requestClients() {
     return {&SocketVelboAuth,          &SocketVelboGetAlbums,          &SocketVelboDeleteAlbum,
             &SocketVelboApproveSpread, &SocketVelboMakeAlbumAvailable, &SocketVelboGetComments,
             &SocketVelboAddComment,    &SocketVelboAddSpread,          &SocketVelboReplaceSpread,
-            &SocketVelboDeleteSpread,  &SocketVelboUserName,           &SocketVelboApproveAlbum};
+            &SocketVelboDeleteSpread,  &SocketVelboUserName,           &SocketVelboApproveAlbum,
+            &SocketVelboGetSpreads};
 }
 
 void WindowMain::abandonRequests() {

@@ -50,11 +50,18 @@ void WindowMain::showAlbumPage() {
 void WindowMain::QzButtonNewAlbum1_Action() {
     const bool mayOpen = !userEmail.isEmpty() && !userPass.isEmpty() && LogIntoVelbo(false);
     if (mayOpen) {
+        const quint64 session = signInSession;
         // Signed in as another account just now: the page's e-mail signs with its name.
         if (firstname.isEmpty())
             LoadUserName();
         if (closingDown)
             return;
+        // Signed out, or in as someone else, while the name was on its way: the click was for an
+        // account no longer signed in.
+        if (!isLoggedInUser || session != signInSession) {
+            setTabState(QzButtonNewAlbum1, "up");
+            return;
+        }
         ShowMainPageStuff(false);
         resizeStuff();
         CCCreateAlbum1->show();

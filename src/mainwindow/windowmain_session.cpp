@@ -108,8 +108,12 @@ bool WindowMain::signIn(bool sayRefusal, bool sayFailure) {
 
 void WindowMain::LoadUser() {
     const auto waiting = m_deletion.hold();
+    // The New Album tab may have read the name for this very sign-in already.
+    const QString nameOfThisSignIn = firstnameSession == signInSession ? firstname : QString();
     forgetPreviousAccount();
     const quint64 session = signInSession;
+    firstname = nameOfThisSignIn;
+    firstnameSession = session;
     // Both requests wait with events running, and a sign-out meanwhile must stay a sign-out.
     // The list may be long in coming: the wheel over the preview says that the sign-in goes on.
     Canvas1->hide();
@@ -120,7 +124,8 @@ void WindowMain::LoadUser() {
         ProgressWheel1->hide();
     if (!isLoggedInUser || session != signInSession)
         return;
-    LoadUserName();
+    if (firstname.isEmpty())
+        LoadUserName();
     if (!isLoggedInUser || session != signInSession)
         return;
     if (!userAlbums.isEmpty())
@@ -133,11 +138,14 @@ void WindowMain::LoadUserName() {
     if (userEmail.isEmpty())
         return;
     const auto waiting = m_deletion.hold();
+    const quint64 session = signInSession;
     const auto name =
         requestUserName(SocketVelboUserName, userEmail, requestTimeout(Endpoints::userNameTimeout));
-    if (!name)
+    // The name of an account signed out, or replaced, while it was on its way signs nothing.
+    if (!name || !isLoggedInUser || session != signInSession)
         return;
     firstname = *name;
+    firstnameSession = session;
     App::get().prefs->replaceAllPhotographerNameTags(firstname);
     if (CCCreateAlbum1)
         CCCreateAlbum1->buildEmailBody();

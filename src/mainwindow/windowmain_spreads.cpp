@@ -1,5 +1,6 @@
 // Spread upload, replacement, renumbering, moves and deletion, and the strip's handlers.
 #include <algorithm>
+#include <optional>
 
 #include <QLabel>
 #include <QScopeGuard>
@@ -19,6 +20,7 @@
 #include "qztextfield.h"
 #include "scriptreply.h"
 #include "sizerule.h"
+#include "spreadlist.h"
 #include "spreadops.h"
 #include "system.h"
 #include "windowmain.h"
@@ -429,9 +431,16 @@ void WindowMain::deleteSpread() {
     m_spreadDeletionUnderWay = true;
     const auto done = qScopeGuard([this] { m_spreadDeletionUnderWay = false; });
     const quint64 generation = albumLoadGeneration;
+    const quint64 session = signInSession;
     const qint64 goneId = target->spreads[n] ? target->spreads[n]->id : 0;
     target->spreads.removeAt(n);
     const SpreadDeletion deletion = deleteSpreadFromServer(target, *keepList);
+    // Whether the spread went is not known: only the service's own list can tell, whatever album
+    // was picked while the request waited, and a gap it left must not stay.
+    if (deletion == SpreadDeletion::Unknown) {
+        readBackDeletion(target, goneId, session);
+        return;
+    }
     const bool deleted = deletion == SpreadDeletion::Done;
     if (deleted)
         reIndexAlbum(target);
@@ -440,14 +449,10 @@ void WindowMain::deleteSpread() {
     if (reloadIfOvertaken(target, generation))
         return;
     if (!deleted) {
-        // Whether the spread, or the order of the others, changed on the service is not known:
-        // only the service's own list may be shown now.
-        if (target == currentAlbum) {
-            const quint64 reread = albumLoadGeneration + 1;
+        // Whether the order of the others changed on the service is not known: only the service's
+        // own list may be shown now.
+        if (target == currentAlbum)
             loadAlbum();
-            if (deletion == SpreadDeletion::Unknown)
-                renumberIfDeletedAfterAll(target, goneId, reread);
-        }
         return;
     }
     // Another album may have been picked while the request waited; its strip is not ours to touch.
@@ -488,19 +493,43 @@ WindowMain::SpreadDeletion WindowMain::deleteSpreadFromServer(const AlbumPtr& ta
     return reIndexAlbumOnServer2(target, kept) ? SpreadDeletion::Done : SpreadDeletion::NotRenumbered;
 }
 
-void WindowMain::renumberIfDeletedAfterAll(const AlbumPtr& target, qint64 goneId, quint64 loadGeneration) {
-    // Only the service's own list, read by that load, can tell.
-    if (loadGeneration != albumLoadGeneration || target != currentAlbum || spreadListFailure())
+void WindowMain::readBackDeletion(const AlbumPtr& target, qint64 goneId, quint64 session) {
+    const auto sameSession = [this, session] { return isLoggedInUser && session == signInSession; };
+    if (!target || !sameSession())
         return;
-    const QList<SpreadPtr> listed = target->spreads;
-    if (std::any_of(listed.begin(), listed.end(),
+    std::optional<QList<SpreadPtr>> listed;
+    if (target == currentAlbum) {
+        // On show, the album is shown again as the service holds it, and that load's list tells.
+        const quint64 reread = albumLoadGeneration + 1;
+        loadAlbum();
+        if (reread == albumLoadGeneration && target == currentAlbum) {
+            // The load has said why it read nothing.
+            if (spreadListFailure())
+                return;
+            listed = target->spreads;
+        }
+    }
+    if (!listed) {
+        // Another album is on show: this one is read on a client of its own, which a pick does
+        // not close, and nothing of it is drawn.
+        const SpreadListReply reply = requestSpreadList(SocketVelboGetSpreads, target->albumid,
+                                                        requestTimeout(Endpoints::spreadsTimeout));
+        if (!sameSession() || reply.kind == SpreadListReply::Kind::Error)
+            return;
+        listed = reply.spreads;
+    }
+    if (std::any_of(listed->begin(), listed->end(),
                     [goneId](const SpreadPtr& entry) { return entry && entry->id == goneId; }))
         return;
-    if (reIndexAlbumOnServer2(target, listed)) {
-        reIndexAlbum(target);
+    const quint64 generation = albumLoadGeneration;
+    if (reIndexAlbumOnServer2(target, *listed)) {
+        // Memory follows where it holds that list; a load still waiting for its list reads the
+        // new orders itself.
+        if (spreadIdsOf(target->spreads) == spreadIdsOf(*listed))
+            reIndexAlbum(target);
         return;
     }
     // Whether that order took is not known either: the window shows the service's.
-    if (loadGeneration == albumLoadGeneration && target == currentAlbum)
+    if (generation == albumLoadGeneration && target == currentAlbum)
         loadAlbum();
 }

@@ -13,6 +13,7 @@
 #include "endpoints.h"
 #include "globals.h"
 #include "imagebrowser.h"
+#include "mainmenubar.h"
 #include "preferences.h"
 #include "progresswheel.h"
 #include "qzbutton.h"
@@ -218,6 +219,8 @@ TEST_F(AccountSwitch, TheNewAlbumTabsSilentSignInAsAnotherAccountForgetsTheOneBe
     ASSERT_TRUE(window->currentAlbum);
     EXPECT_TRUE(secondAccountAlbums.count(window->currentAlbum->albumid));
     expectNothingOfTheFirstAccount();
+    EXPECT_EQ(service.requestsTo(Endpoints::userName).size(), 1u) << "one switch, one first-name request";
+    EXPECT_EQ(window->firstname, QString::fromLatin1(ServiceStore::sampleFirstName));
 
     // Send stores the comment on the album now shown.
     window->TextFieldComment->setText(QStringLiteral("for the album on show"));
@@ -226,6 +229,44 @@ TEST_F(AccountSwitch, TheNewAlbumTabsSilentSignInAsAnotherAccountForgetsTheOneBe
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(std::stoll(posts[0].field("albumid")), window->currentAlbum->albumid);
     EXPECT_TRUE(requestsNamingTheFirstAccount().empty());
+}
+
+// Path b with File > Logout while the tab waits for the first name: the page is not opened for an
+// account no longer signed in, and the sign-out stands.
+TEST_F(AccountSwitch, ASignOutWhileTheNewAlbumTabWaitsForTheNameOpensNothing) {
+    openAsFirstAccount();
+    service.setFault(Endpoints::signIn, {LocalService::FaultKind::ServerError, 0, 1});
+    QPointer<WindowSettings> settings =
+        signInFromLabel(LocalService::sampleEmail, LocalService::samplePassword);
+    ASSERT_TRUE(settings) << "a failed sign-in keeps the window open";
+    QTest::mouseClick(settings->QzButtonCancel, Qt::LeftButton);
+    messages.clear();
+    alerts.clear();
+
+    service.setFault(Endpoints::userName, {LocalService::FaultKind::Hold, 0, 1});
+    bool signedInMeanwhile = false;
+    testsupport::whenReady(
+        window, [&] { return service.held(Endpoints::userName) == 1; },
+        [&] {
+            signedInMeanwhile = window->isLoggedInUser;
+            MainMenuBar::instance()->item(QStringLiteral("FileLogout"))->trigger();
+            service.release();
+        });
+    QTest::mouseClick(window->QzButtonNewAlbum1, Qt::LeftButton);
+
+    ASSERT_TRUE(signedInMeanwhile) << "the tab signed in silently";
+    EXPECT_FALSE(window->CCCreateAlbum1->isVisible());
+    EXPECT_FALSE(window->isLoggedInUser);
+    EXPECT_EQ(window->LabelUser->text(), QStringLiteral("Not Logged In"));
+    EXPECT_TRUE(window->firstname.isEmpty()) << "the name of an account signed out";
+    EXPECT_TRUE(window->Canvas1->isVisible()) << "the page the sign-out left";
+    EXPECT_EQ(window->QzButtonNewAlbum1->state.toStdString(), "up");
+    EXPECT_EQ(window->QzButtonAlbums1->state.toStdString(), "down");
+    for (const WindowSettings* open : window->findChildren<WindowSettings*>())
+        EXPECT_FALSE(open->isVisible()) << "no sign-in window opened";
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join("|").toStdString();
+    EXPECT_TRUE(window->userAlbums.isEmpty());
 }
 
 // A comment poll that waits when the account changes goes no further with the cells of before.

@@ -2,7 +2,11 @@
 // and changes tried while another one waits.
 #include <functional>
 
+#include <QTest>
+#include <QTextBrowser>
+
 #include "endpoints.h"
+#include "formclient.h"
 #include "qzprogressbar.h"
 #include "test_spreads_fixture.h"
 
@@ -160,6 +164,68 @@ TEST_F(SpreadReentrancy, AChangeFinishesOnItsOwnAlbumWhateverIsPickedWhileItWait
         }
         const QStringList asked = c.op == Op::Delete ? QStringList{deletionQuestion(2)} : QStringList{};
         EXPECT_EQ(messages, asked);
+    }
+}
+
+// A delete that the service carried out but whose reply was lost, with an album picked while it
+// waits: the album it was deleted from is read back and renumbered, and the album picked is shown.
+TEST_F(SpreadReentrancy, ADeleteWhoseReplyIsLostIsReadBackWhateverIsPickedWhileItWaits) {
+    const QString noConnection = QStringLiteral("We didn't hear back in time, Please check your Connection");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    struct Case {
+        const char* name;
+        int pick; ///< the userAlbums index picked during the wait
+    };
+    const Case cases[] = {{"same album", 0}, {"other album", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        showTwoAlbums();
+        // The comments tell the albums' pages apart.
+        const QString firstComment = QStringLiteral("about the first album");
+        const QString secondComment = QStringLiteral("about the second album");
+        service.addCommentTo(firstIds[0], "C", firstComment.toStdString());
+        service.addCommentTo(secondIds[0], "C", secondComment.toStdString());
+        const AlbumPtr picked = window->userAlbums[c.pick];
+        service.setFault(Endpoints::deleteSpread, {LocalService::FaultKind::ActThenSilence, 0, 1});
+        Endpoints::setTestTimeout(Endpoints::deleteSpread, 1);
+        // Once the request has timed out its reply is lost for good, and the program waits on for
+        // the empty reply: the pick comes then, after the service has acted.
+        const quint64 waitsBefore = emptyReplyWaitsStarted();
+        bool pickedDuringTheWait = false;
+        testsupport::whenReady(
+            window, [&] { return emptyReplyWaitsStarted() > waitsBefore; },
+            [&] {
+                ASSERT_TRUE(testsupport::waitUntil([&] { return serviceIds(first->albumid).size() == 2; }));
+                window->selectAlbum(c.pick);
+                ASSERT_TRUE(testsupport::waitUntil([&] { return settled(); }));
+                pickedDuringTheWait = true;
+            });
+        selectCell(1);
+        window->deleteSpread();
+        Endpoints::clearTestTimeouts();
+        ASSERT_TRUE(pickedDuringTheWait);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return settled(); }));
+
+        EXPECT_EQ(messages, (QStringList{deletionQuestion(2), noConnection}));
+        EXPECT_EQ(serviceIds(first->albumid), (QList<qint64>{firstIds[0], firstIds[2]}));
+        EXPECT_EQ(serviceOrders(first->albumid), oneTo(2)) << "no gap where the spread was";
+        EXPECT_EQ(service.requestsTo(Endpoints::reindexAlbum).size(), 1u);
+        EXPECT_EQ(serviceIds(second->albumid), secondIds);
+        EXPECT_EQ(serviceOrders(second->albumid), oneTo(2));
+
+        ASSERT_EQ(window->currentAlbum, picked);
+        const QList<qint64> shown = serviceIds(picked->albumid);
+        EXPECT_EQ(stripIds(), shown);
+        EXPECT_EQ(albumIds(), shown);
+        EXPECT_EQ(albumOrders(), serviceOrders(picked->albumid));
+        ASSERT_TRUE(window->currentSpread);
+        EXPECT_EQ(window->currentSpread->id, shown[0]);
+        const QString page = window->HTMLViewer1->toPlainText();
+        EXPECT_EQ(page.contains(firstComment), picked == first) << page.toStdString();
+        EXPECT_EQ(page.contains(secondComment), picked == second) << page.toStdString();
+        EXPECT_TRUE(onScreenAsDrawn(window->CanvasStylePopup)) << "the selector shows another album";
+        EXPECT_TRUE(onScreenAsDrawn(window->CanvasPreview)) << "the preview shows another spread";
+        EXPECT_TRUE(onScreenAsDrawn(window->ImageBrowser1)) << "the strip shows other spreads";
     }
 }
 
