@@ -305,7 +305,8 @@ QString elevatedInstallText(qint64 archiveLimit) {
         QStringLiteral("p=${t%/*}; d=; r=${p#/}; only_root / || exit 1;"),
         QStringLiteral("while [ -n \"$r\" ]; do d=$d/${r%%/*}; case $r in */*) r=${r#*/};; *) r=;; esac; "
                        "only_root \"$d\" || exit 1; done;"),
-        QStringLiteral("only_root \"${p:-/}\" && [ $((m & 8#22)) -eq 0 ] || exit 1;"),
+        // The loop has checked the bundle's own folder last; the sticky bit does not excuse it.
+        QStringLiteral("[ $((8#$(stat -c %a -- \"${p:-/}\") & 8#22)) -eq 0 ] || exit 1;"),
         // The archive: a plain file, not a link, of bounded size; nofollow and nonblock keep a
         // link or a pipe put there after the check from being read.
         QStringLiteral("[ -f \"$1\" ] && [ ! -L \"$1\" ] || exit 1;"),

@@ -82,6 +82,17 @@ protected:
         return settings;
     }
 
+    /// A sign-in as the sample account that fails, then Cancel: its credentials stay behind for the
+    /// next silent sign-in, while the first account's albums stay on show.
+    void leaveAFailedSignInAsTheSampleAccount() {
+        service.setFault(Endpoints::signIn, {LocalService::FaultKind::ServerError, 0, 1});
+        QPointer<WindowSettings> settings =
+            signInFromLabel(LocalService::sampleEmail, LocalService::samplePassword);
+        ASSERT_TRUE(settings) << "a failed sign-in keeps the window open";
+        EXPECT_EQ(alerts.size(), 1);
+        QTest::mouseClick(settings->QzButtonCancel, Qt::LeftButton);
+    }
+
     QString pageText() const { return window->HTMLViewer1->toPlainText(); }
 
     /// The album selector's items, as its menu lists them.
@@ -191,12 +202,7 @@ TEST_F(AccountSwitch, AfterAFailedAlbumListTheSameSignInFromTheLabelAsksForTheLi
 // Path b: a failed sign-in, Cancel, then the New Album tab's silent sign-in as the other account.
 TEST_F(AccountSwitch, TheNewAlbumTabsSilentSignInAsAnotherAccountForgetsTheOneBefore) {
     openAsFirstAccount();
-    service.setFault(Endpoints::signIn, {LocalService::FaultKind::ServerError, 0, 1});
-    QPointer<WindowSettings> settings =
-        signInFromLabel(LocalService::sampleEmail, LocalService::samplePassword);
-    ASSERT_TRUE(settings) << "a failed sign-in keeps the window open";
-    EXPECT_EQ(alerts.size(), 1);
-    QTest::mouseClick(settings->QzButtonCancel, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(leaveAFailedSignInAsTheSampleAccount());
 
     service.clearRequests();
     QTest::mouseClick(window->QzButtonNewAlbum1, Qt::LeftButton);
@@ -235,11 +241,7 @@ TEST_F(AccountSwitch, TheNewAlbumTabsSilentSignInAsAnotherAccountForgetsTheOneBe
 // account no longer signed in, and the sign-out stands.
 TEST_F(AccountSwitch, ASignOutWhileTheNewAlbumTabWaitsForTheNameOpensNothing) {
     openAsFirstAccount();
-    service.setFault(Endpoints::signIn, {LocalService::FaultKind::ServerError, 0, 1});
-    QPointer<WindowSettings> settings =
-        signInFromLabel(LocalService::sampleEmail, LocalService::samplePassword);
-    ASSERT_TRUE(settings) << "a failed sign-in keeps the window open";
-    QTest::mouseClick(settings->QzButtonCancel, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(leaveAFailedSignInAsTheSampleAccount());
     messages.clear();
     alerts.clear();
 

@@ -95,6 +95,25 @@ protected:
 
     QString fakePkexec() { return updatetest::writeFakePkexec(fakeBin.path()); }
 
+    /// Offers the downloaded 1.1.4 and has it launched over bundle: the launch must say message alone,
+    /// start nothing, write no script, unpack nothing, keep the archive and leave the bundle as it was.
+    void expectRefusedWithNothingChanged(const QString& bundle, const QString& message) {
+        updatetest::writeFile(product("VBOupdate_114.zip"), updatetest::stubArchive(QStringLiteral("1.1.4")));
+        messages.clear();
+        ASSERT_TRUE(SoftwareUpdate::UpdateIsAvailable());
+        SoftwareUpdate::LaunchInstaller();
+        EXPECT_EQ(messages, QStringList{message});
+        EXPECT_TRUE(started.empty());
+        EXPECT_EQ(quits, 0);
+        EXPECT_FALSE(SoftwareUpdate::dontLaunchUpdater);
+        EXPECT_EQ(updatetest::productFiles(QStringLiteral("VBOupdate")),
+                  QStringList{QStringLiteral("VBOupdate_114.zip")});
+        EXPECT_FALSE(QFileInfo::exists(product("update-staging")));
+        EXPECT_FALSE(QFileInfo::exists(product("launcher.sh")));
+        EXPECT_FALSE(QFileInfo::exists(product("updateScript.sh")));
+        EXPECT_EQ(updatetest::versionOf(bundle), QStringLiteral("Velbo Desktop 1.1.3"));
+    }
+
     SoftwareUpdate::InstallHooks& installHooks = SoftwareUpdate::installHooks();
     const SoftwareUpdate::InstallHooks savedHooks = SoftwareUpdate::installHooks();
     std::vector<Started> started;
@@ -358,25 +377,12 @@ TEST_F(InstallTest, ABundleFolderAnotherAccountCanChangeGetsNoAdministratorAndNo
         const QString folder = apps.filePath(QString::number(i++));
         const QString bundle = installBundle(QDir(folder).filePath(QStringLiteral("apps")));
         c.arrange(folder);
-        updatetest::writeFile(product("VBOupdate_114.zip"), updatetest::stubArchive(QStringLiteral("1.1.4")));
-        messages.clear();
-        ASSERT_TRUE(SoftwareUpdate::UpdateIsAvailable());
-        SoftwareUpdate::LaunchInstaller();
-        EXPECT_EQ(
-            messages,
-            QStringList{QStringLiteral("The update cannot be installed: you cannot write to %1, and an "
-                                       "account other than the administrator's can change it or a folder "
-                                       "above it. Please move Velbo Desktop to a folder of your own, or to "
-                                       "one that only the administrator can change, and try again.")
-                            .arg(QFileInfo(bundle).absolutePath())});
-        EXPECT_TRUE(started.empty());
-        EXPECT_EQ(quits, 0);
-        EXPECT_FALSE(SoftwareUpdate::dontLaunchUpdater);
-        EXPECT_EQ(updatetest::productFiles(QStringLiteral("VBOupdate")),
-                  QStringList{QStringLiteral("VBOupdate_114.zip")});
-        EXPECT_FALSE(QFileInfo::exists(product("update-staging")));
-        EXPECT_FALSE(QFileInfo::exists(product("launcher.sh")));
-        EXPECT_EQ(updatetest::versionOf(bundle), QStringLiteral("Velbo Desktop 1.1.3"));
+        expectRefusedWithNothingChanged(
+            bundle, QStringLiteral("The update cannot be installed: you cannot write to %1, and an "
+                                   "account other than the administrator's can change it or a folder "
+                                   "above it. Please move Velbo Desktop to a folder of your own, or to "
+                                   "one that only the administrator can change, and try again.")
+                        .arg(QFileInfo(bundle).absolutePath()));
     }
 }
 
@@ -404,27 +410,14 @@ TEST_F(InstallTest, ABundleFolderOtherAccountsCanWriteDespiteTheStickyBitGetsNoR
             installHooks.folderWritable = {};
         else
             installHooks.folderWritable = [](const QString&) { return false; };
-        updatetest::writeFile(product("VBOupdate_114.zip"), updatetest::stubArchive(QStringLiteral("1.1.4")));
-        messages.clear();
-        ASSERT_TRUE(SoftwareUpdate::UpdateIsAvailable());
-        SoftwareUpdate::LaunchInstaller();
-        EXPECT_EQ(messages,
-                  QStringList{QStringLiteral("The update cannot be installed: other accounts can write "
-                                             "to %1. Please move Velbo Desktop to a folder of your own, "
-                                             "or to one that only the administrator can change, and "
-                                             "try again.")
-                                  .arg(folder)});
-        EXPECT_TRUE(started.empty());
-        EXPECT_EQ(quits, 0);
-        EXPECT_FALSE(SoftwareUpdate::dontLaunchUpdater);
-        EXPECT_FALSE(QFileInfo::exists(product("updateScript.sh")));
-        EXPECT_FALSE(QFileInfo::exists(product("launcher.sh")));
-        EXPECT_FALSE(QFileInfo::exists(product("update-staging")));
-        EXPECT_EQ(updatetest::productFiles(QStringLiteral("VBOupdate")),
-                  QStringList{QStringLiteral("VBOupdate_114.zip")});
+        expectRefusedWithNothingChanged(bundle,
+                                        QStringLiteral("The update cannot be installed: other accounts can "
+                                                       "write to %1. Please move Velbo Desktop to a folder "
+                                                       "of your own, or to one that only the administrator "
+                                                       "can change, and try again.")
+                                            .arg(folder));
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                   QStringList{QStringLiteral("Velbo")});
-        EXPECT_EQ(updatetest::versionOf(bundle), QStringLiteral("Velbo Desktop 1.1.3"));
     }
 }
 
