@@ -52,6 +52,7 @@ public:
     static inline const QString updatedMessage = QStringLiteral("Album updated!");
     static inline const QString failedMessage =
         QStringLiteral("We were unable to update the album.  Please try again later");
+    /// What Update says, and sends nothing, when the album has left the list or the sign-in changed.
     static QString noLongerShownMessage(const QString& albumName);
 
 public slots:
