@@ -49,6 +49,9 @@ public:
     virtual void loadAlbum() {}
     /// True while an album is coming in.
     virtual bool Loading() const { return false; }
+    /// Counts sign-ins and sign-outs: a window that keeps it from when it opened tells by it that
+    /// the account it works for is no longer the one signed in.
+    virtual quint64 session() const { return 0; }
     /// Why the current album's spread list failed on its last load; nothing when it came, or is
     /// still coming. An album in that state has spreads on the service that the window does not hold.
     virtual std::optional<QString> spreadListFailure() const { return std::nullopt; }

@@ -1,5 +1,7 @@
 #include "windoweditalbumdetails.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QLabel>
 
@@ -28,7 +30,16 @@ WindowEditAlbumDetails::WindowEditAlbumDetails(WindowMainBase* mainWindow)
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(600, 384);
+    if (mainWindow) {
+        m_album = mainWindow->currentAlbum;
+        m_session = mainWindow->session();
+    }
     CreateControls();
+}
+
+QString WindowEditAlbumDetails::noLongerShownMessage(const QString& albumName) {
+    return QStringLiteral("The album \"") + albumName +
+           QStringLiteral("\" is no longer on show, so its details were not updated.");
 }
 
 void WindowEditAlbumDetails::CreateControls() {
@@ -95,24 +106,40 @@ void WindowEditAlbumDetails::setRequestUnderWay(bool underWay) {
     QzButtonCancel->setEnabled(!underWay);
 }
 
+bool WindowEditAlbumDetails::albumStillListed() const {
+    if (!wm || !m_album || !wm->isLoggedInUser || wm->session() != m_session)
+        return false;
+    // By id, since a reload of the list replaces the objects of the albums not on show.
+    return std::any_of(wm->userAlbums.cbegin(), wm->userAlbums.cend(),
+                       [this](const AlbumPtr& entry) { return entry && entry->albumid == m_album->albumid; });
+}
+
 void WindowEditAlbumDetails::QzButtonEditAlbum_action() {
     if (m_requestUnderWay)
         return;
-    if (!wm || !wm->currentAlbum) {
+    if (!m_album) {
         beep();
+        return;
+    }
+    const QPointer<WindowEditAlbumDetails> self(this);
+    // Deleted meanwhile, here or elsewhere, or signed out: nothing is sent for it, and its texts
+    // must not land on the album that took its place.
+    if (!albumStillListed()) {
+        App::get().MsgBoxVelbo(noLongerShownMessage(m_album->albumname), false, true);
+        if (self)
+            close();
         return;
     }
     // The album is fixed by what is sent: the entries updated below are those of this id, whatever
     // album the main window shows by the time the reply comes.
     AlbumDetailsRequest::Details details;
-    details.albumId = wm->currentAlbum->albumid;
+    details.albumId = m_album->albumid;
     details.userEmail = wm->userEmail;
     details.clientPassword = TextFieldClientPW->text();
     details.clientName = TextFieldclientName->text();
     details.clientEmail = TextFieldclientEmail->text();
     details.albumName = TextFieldalbumname->text();
 
-    const QPointer<WindowEditAlbumDetails> self(this);
     bool updated = false;
     ScriptReply answer;
     {

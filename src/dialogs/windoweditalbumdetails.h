@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "formclient.h"
+#include "records.h"
 
 class QLabel;
 class QzButton;
@@ -11,13 +12,15 @@ class QzRectangle;
 class QzTextField;
 class WindowMainBase;
 
-/// The "Update Album Details" dialog: edits the current album's name and its client's name, e-mail
-/// address and viewing password on the service, then copies them into the main window's album list.
-/// The opener fills the four fields and shows it; it stays window-modal to the main window.
+/// The "Update Album Details" dialog: edits an album's name and its client's name, e-mail address
+/// and viewing password on the service, then copies them into the main window's album list. It
+/// works on the album that was current when it was made, for the account then signed in, whatever
+/// album the main window shows later. The opener fills the four fields and shows it; it stays
+/// window-modal to the main window.
 class WindowEditAlbumDetails final : public QDialog {
     Q_OBJECT
 public:
-    /// A dialog over the main window; wm is set to it.
+    /// A dialog over the main window, bound to its current album and sign-in; wm is set to it.
     explicit WindowEditAlbumDetails(WindowMainBase* mainWindow);
 
     /// The main window; it may be gone.
@@ -49,6 +52,8 @@ public:
     static inline const QString updatedMessage = QStringLiteral("Album updated!");
     static inline const QString failedMessage =
         QStringLiteral("We were unable to update the album.  Please try again later");
+    /// What Update says, and sends nothing, when the album has left the list or the sign-in changed.
+    static QString noLongerShownMessage(const QString& albumName);
 
 public slots:
     void reject() override;
@@ -59,6 +64,10 @@ protected:
 private:
     void CreateControls();
     void setRequestUnderWay(bool underWay);
+    /// Whether the album is still listed in the main window for the sign-in it was opened in.
+    bool albumStillListed() const;
 
+    AlbumPtr m_album;
+    quint64 m_session = 0;
     bool m_requestUnderWay = false;
 };

@@ -214,6 +214,7 @@ public:
     void SocketGetApproval_Done(const QString& reply);
     /// True while the album-load thread runs or the progress bar or label is shown.
     bool Loading() const override;
+    quint64 session() const override { return signInSession; }
     std::optional<QString> spreadListFailure() const override;
     void ShowMainPageStuff(bool show);
     /// Asks for spread files: the chosen JPEG files' absolute paths in the dialog's order, empty

@@ -39,6 +39,11 @@ void WindowMain::openSignIn() {
 }
 
 void WindowMain::QzButtonEditAlbum_action() {
+    // The album on show is about to go: a dialog opened on it would have nothing to update.
+    if (m_albumDeletionUnderWay) {
+        beep();
+        return;
+    }
     DialogOpeners::openEditAlbumDetails(*this);
 }
 

@@ -1,8 +1,16 @@
-// The "Update Album Details" dialog: how the button fills it, the request, and what changes in the
-// main window's album list on each reply.
+// The "Update Album Details" dialog: how the button fills it, the request, what changes in the main
+// window's album list on each reply, and an album that left the list while the dialog was open.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "albumdetailsrequest.h"
 #include "dialogfixture.h"
 #include "dialogrun.h"
+#include "endpoints.h"
+#include "form.h"
+#include "formclient.h"
 #include "qzbutton.h"
 #include "qztextfield.h"
 #include "windoweditalbumdetails.h"
@@ -41,6 +49,52 @@ protected:
 
     static bool closed(const QPointer<WindowEditAlbumDetails>& dialog) {
         return dialog.isNull() || !dialog->isVisible();
+    }
+
+    /// The name, client name, client e-mail and client password of every album of both accounts.
+    std::vector<std::vector<std::string>> storedDetails() const {
+        std::vector<std::vector<std::string>> all;
+        for (const char* account : {LocalService::sampleEmail, LocalService::secondEmail})
+            for (const auto& row : service.albumsOf(account))
+                all.push_back(
+                    {std::to_string(row.id), row.name, row.clientName, row.clientEmail, row.clientPasscode});
+        return all;
+    }
+
+    /// Deletes the album on the service as another computer signed in to the account would.
+    bool deleteElsewhere(qint64 albumId) {
+        FormClient other;
+        Form form;
+        form.add(QStringLiteral("adminid"), window->userId);
+        form.add(QStringLiteral("albumid"), albumId);
+        form.add(QStringLiteral("todaysdate"), "velbodel26");
+        other.setFormData(form);
+        return other.post(Endpoints::url(Endpoints::deleteAlbum), testsupport::hangSeconds) == "completed";
+    }
+
+    bool signInAs(const char* email, const char* password) {
+        window->userEmail = email;
+        window->userPass = password;
+        return window->LogIntoVelbo(false) && window->loadAlbums();
+    }
+
+    /// Presses Update on a dialog whose album is gone, and checks that it sent nothing, changed no
+    /// album anywhere and said why.
+    void expectRefused(QPointer<WindowEditAlbumDetails> dialog, const QString& albumName,
+                       const std::vector<std::vector<std::string>>& before) {
+        ASSERT_TRUE(dialog);
+        fill(dialog, QStringLiteral("Typed"), QStringLiteral("C"), QStringLiteral("e"), QStringLiteral("p"));
+        messages.clear();
+        service.clearRequests();
+        click(dialog->QzButtonEditAlbum);
+        EXPECT_TRUE(service.requestsTo(AlbumDetailsRequest::path).empty());
+        EXPECT_EQ(messages,
+                  QStringList{QStringLiteral("The album \"") + albumName +
+                              QStringLiteral("\" is no longer on show, so its details were not updated.")});
+        EXPECT_TRUE(closed(dialog));
+        EXPECT_EQ(storedDetails(), before);
+        for (const AlbumPtr& entry : window->userAlbums)
+            EXPECT_NE(entry->albumname, QStringLiteral("Typed"));
     }
 };
 
@@ -214,5 +268,126 @@ TEST_F(EditAlbumDetailsDialog, TheAlbumWhoseIdWasSentIsUpdatedWhateverIsCurrentW
     EXPECT_EQ(stored(shown->albumid).name, "After");
     EXPECT_EQ(stored(other->albumid).name, otherName.toStdString());
     EXPECT_TRUE(closed(dialog));
+}
+
+TEST_F(EditAlbumDetailsDialog,
+       TheDialogOfAnAlbumDeletedWhileItWaitedSendsNothingAndTheOtherAlbumKeepsItsDetails) {
+    const AlbumPtr doomed = showDetailsAlbum();
+    ASSERT_TRUE(doomed);
+    const auto before = storedDetails();
+    service.setFault(Endpoints::deleteAlbum, {LocalService::FaultKind::Hold});
+    QPointer<WindowEditAlbumDetails> dialog;
+    int pencilBeeps = -1;
+    qsizetype pencilDialogs = -1;
+    testsupport::whenReady(
+        window, [&] { return service.held(Endpoints::deleteAlbum) == 1; },
+        [&] {
+            // The pencil does not open it on an album about to go...
+            const int beepsBefore = beeps;
+            window->QzButtonEditAlbum_action();
+            pencilBeeps = beeps - beepsBefore;
+            pencilDialogs = window->findChildren<WindowEditAlbumDetails*>().size();
+            // ...but a dialog may already be open on it.
+            dialog = DialogOpeners::openEditAlbumDetails(*window);
+            service.clearFaults();
+            service.release();
+        });
+    window->deleteAlbum();
+    EXPECT_EQ(pencilBeeps, 1);
+    EXPECT_EQ(pencilDialogs, 0);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->TextFieldalbumname->text(), QStringLiteral("Before"));
+    // The first album has taken the deleted one's place.
+    ASSERT_TRUE(waitForLoad());
+    ASSERT_EQ(window->currentAlbum, window->userAlbums.first());
+    ASSERT_NE(window->currentAlbum->albumid, doomed->albumid);
+    const QString firstName = window->currentAlbum->albumname;
+
+    expectRefused(dialog, QStringLiteral("Before"), [&] {
+        // Only the deleted album has left the service.
+        auto rest = before;
+        std::erase_if(rest, [&](const auto& row) { return row[0] == std::to_string(doomed->albumid); });
+        return rest;
+    }());
+    EXPECT_EQ(window->currentAlbum->albumname, firstName);
+}
+
+TEST_F(EditAlbumDetailsDialog, AnAlbumGoneFromTheListOrASignInChangedSendsNothing) {
+    struct Case {
+        const char* name;
+        std::function<bool(const AlbumPtr& opened)> meanwhile;
+    };
+    const Case cases[] = {
+        {"deleted on another computer, the list reloaded",
+         [this](const AlbumPtr& opened) { return deleteElsewhere(opened->albumid) && window->loadAlbums(); }},
+        {"signed out",
+         [this](const AlbumPtr&) {
+             window->Logoff();
+             return true;
+         }},
+        {"signed out and in again to the same account, which still lists the album",
+         [this](const AlbumPtr& opened) {
+             window->Logoff();
+             if (!signInAs(LocalService::sampleEmail, LocalService::samplePassword))
+                 return false;
+             window->currentAlbum = window->userAlbums.first();
+             return std::ranges::any_of(window->userAlbums,
+                                        [&](const AlbumPtr& e) { return e->albumid == opened->albumid; });
+         }},
+        {"signed in to another account",
+         [this](const AlbumPtr&) {
+             window->Logoff();
+             if (!signInAs(LocalService::secondEmail, LocalService::secondPassword))
+                 return false;
+             window->currentAlbum = window->userAlbums.first();
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!window->isLoggedInUser || window->userEmail != LocalService::sampleEmail) {
+            ASSERT_TRUE(signInAs(LocalService::sampleEmail, LocalService::samplePassword));
+        }
+        const AlbumPtr opened = showDetailsAlbum();
+        ASSERT_TRUE(opened);
+        QPointer<WindowEditAlbumDetails> dialog = DialogOpeners::openEditAlbumDetails(*window);
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(c.meanwhile(opened));
+        expectRefused(dialog, QStringLiteral("Before"), storedDetails());
+    }
+}
+
+TEST_F(EditAlbumDetailsDialog, AnotherListedAlbumOnShowWhenUpdateIsPressedKeepsItsDetails) {
+    const AlbumPtr opened = showDetailsAlbum();
+    ASSERT_TRUE(opened);
+    QPointer<WindowEditAlbumDetails> dialog = DialogOpeners::openEditAlbumDetails(*window);
+    ASSERT_TRUE(dialog);
+    // A load of another album has finished meanwhile.
+    const AlbumPtr other = window->userAlbums.first();
+    ASSERT_NE(other->albumid, opened->albumid);
+    const album otherBefore = *other;
+    window->currentAlbum = other;
+    auto expected = storedDetails();
+    for (auto& row : expected)
+        if (row[0] == std::to_string(opened->albumid))
+            row = {row[0], "After", "Client", "c@velbo.test", "pw"};
+
+    fill(dialog, QStringLiteral("After"), QStringLiteral("Client"), QStringLiteral("c@velbo.test"),
+         QStringLiteral("pw"));
+    click(dialog->QzButtonEditAlbum);
+
+    EXPECT_EQ(messages, QStringList{WindowEditAlbumDetails::updatedMessage});
+    EXPECT_TRUE(closed(dialog));
+    EXPECT_EQ(storedDetails(), expected);
+    const auto requests = service.requestsTo(AlbumDetailsRequest::path);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.front().field("albumid"), std::to_string(opened->albumid));
+    EXPECT_EQ(opened->albumname, QStringLiteral("After"));
+    EXPECT_EQ(opened->clientpasscode, QStringLiteral("pw"));
+    EXPECT_EQ(window->currentAlbum, other);
+    EXPECT_EQ(other->albumname, otherBefore.albumname);
+    EXPECT_EQ(other->clientname, otherBefore.clientname);
+    EXPECT_EQ(other->clientemail, otherBefore.clientemail);
+    EXPECT_EQ(other->clientpasscode, otherBefore.clientpasscode);
 }
 } // namespace
