@@ -81,7 +81,8 @@ QString ReplacementOutcome::message(int existing, int files) const {
                                   QStringLiteral("new spreads"));
 
     QString text = lead + QLatin1Char(' ') + steps.join(QStringLiteral("; ")) + QLatin1Char('.');
-    // Only the album that is still on show is read again after the run, or when next picked.
+    // Only the album that is still on show is read again after the run; the sentence about kept
+    // spreads says so itself.
     if (keptUnshown)
         text += QLatin1Char(' ') + DeletionMessages::keptAddedElsewhere;
     else if (kind != Kind::AlbumChanged)

@@ -9,11 +9,11 @@ struct ReplacementOutcome {
         Done,
         AlbumChanged,      ///< another album became current; the run stopped before its next request
         ReplacementFailed, ///< a spread's upload failed or its file did not decode
-        ListUnread,     ///< Velbo's list of the album did not come or could not be read: no deletion was sent
-        DeletionFailed, ///< the deletion of the surplus spreads was sent and failed: its outcome is unknown
-        RenumberFailed, ///< the surplus spreads were deleted, but the new order was not confirmed
-        AdditionFailed, ///< a new spread's upload failed or its file did not decode
-        WindowGone,     ///< the main window or the dialog went while a request waited
+        ListUnread,        ///< Velbo's list of the album was not read whole: no deletion was sent
+        DeletionFailed,    ///< the surplus deletion was sent and failed: its outcome is unknown
+        RenumberFailed,    ///< the surplus spreads were deleted, but the new order was not confirmed
+        AdditionFailed,    ///< a new spread's upload failed or its file did not decode
+        WindowGone,        ///< the main window or the dialog went while a request waited
     };
     Kind kind = Kind::Done;
     int replacementsSent = 0;
