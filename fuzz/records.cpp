@@ -10,7 +10,8 @@ namespace {
 constexpr int maxFieldCount = 8;
 
 void checkRecords(const QString& reply, const QString& endMarker, int fieldCount) {
-    const std::optional<QList<QStringList>> records = parseRecords(reply, endMarker, fieldCount);
+    qsizetype skipped = -1;
+    const std::optional<QList<QStringList>> records = parseRecords(reply, endMarker, fieldCount, &skipped);
     const bool hasMarker = !endMarker.isEmpty() && reply.contains(endMarker, Qt::CaseInsensitive);
     // A list is whole only when nothing but line ends follows its last marker.
     const bool endsWithMarker =
@@ -21,7 +22,9 @@ void checkRecords(const QString& reply, const QString& endMarker, int fieldCount
     FUZZ_CHECK(records.has_value() == endsWithMarker);
     if (!records)
         return;
-    FUZZ_CHECK(records->size() <= reply.count(endMarker, Qt::CaseInsensitive) + 1);
+    // Every piece between markers is a record, a skipped one, or blank.
+    FUZZ_CHECK(skipped >= 0);
+    FUZZ_CHECK(records->size() + skipped <= reply.count(endMarker, Qt::CaseInsensitive) + 1);
     for (const QStringList& fields : *records) {
         FUZZ_CHECK(fields.size() == fieldCount);
         for (const QString& field : fields)

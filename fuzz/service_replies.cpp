@@ -31,6 +31,8 @@ void checkLists(const QString& reply) {
     const SpreadListReply spreads = parseSpreadList(reply, someAlbumId);
     FUZZ_CHECK(spreads.kind == SpreadListReply::Kind::Spreads || spreads.spreads.isEmpty());
     FUZZ_CHECK(spreads.spreads.size() <= pieceCount(reply, QStringLiteral("<<endder>>")));
+    FUZZ_CHECK(spreads.unreadable >= 0 &&
+               spreads.unreadable <= pieceCount(reply, QStringLiteral("<<endder>>")));
     for (const SpreadPtr& each : spreads.spreads)
         FUZZ_CHECK(each && each->albumid == someAlbumId);
 

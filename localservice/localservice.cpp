@@ -251,7 +251,9 @@ LocalService::Impl::Admission LocalService::Impl::admit(Request entry) {
                 it = folder;
         }
     }
-    if (it != faults.end()) {
+    if (it != faults.end() && it->second.after > 0) {
+        --it->second.after;
+    } else if (it != faults.end()) {
         fault = it->second;
         if (it->second.count > 0 && --it->second.count == 0)
             faults.erase(it);

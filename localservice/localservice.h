@@ -67,6 +67,7 @@ public:
         int count = 0;
         std::size_t bytes = 0; ///< where CutAt cuts
         std::string text = {}; ///< what Answer sends
+        int after = 0;         ///< requests to the path that pass untouched before the fault applies
     };
 
     /// The sample account that a fresh data folder is seeded with.

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include "deletespread.h"
 #include "scriptreply.h"
 
 namespace {
@@ -24,6 +25,7 @@ QString ReplacementOutcome::message(int existing, int files) const {
     QString lead;
     switch (kind) {
     case Kind::Done:
+        return keptUnshown ? DeletionMessages::keptAddedElsewhere : QString();
     case Kind::WindowGone:
         return QString();
     case Kind::AlbumChanged:
@@ -33,6 +35,10 @@ QString ReplacementOutcome::message(int existing, int files) const {
     case Kind::ReplacementFailed:
         lead = QStringLiteral("Spread %1 could not be replaced, so the replacement stopped there.")
                    .arg(failedPosition);
+        break;
+    case Kind::ListUnread:
+        lead = QStringLiteral("Nothing was sent to delete the spreads after the replaced ones: %1.")
+                   .arg(failure);
         break;
     case Kind::DeletionFailed:
         lead = QStringLiteral("The spreads after the replaced ones could not be deleted for certain: %1.")
@@ -75,8 +81,11 @@ QString ReplacementOutcome::message(int existing, int files) const {
                                   QStringLiteral("new spreads"));
 
     QString text = lead + QLatin1Char(' ') + steps.join(QStringLiteral("; ")) + QLatin1Char('.');
-    // Only the album that is still on show is read again after the run.
-    if (kind != Kind::AlbumChanged)
+    // Only the album that is still on show is read again after the run; the sentence about kept
+    // spreads says so itself.
+    if (keptUnshown)
+        text += QLatin1Char(' ') + DeletionMessages::keptAddedElsewhere;
+    else if (kind != Kind::AlbumChanged)
         text += QStringLiteral(" The album now shows what Velbo holds.");
     return text;
 }

@@ -1,6 +1,8 @@
 // The replacement run of the "Replace Spreads" dialog: every spread gets the picture of the new file
-// at its position, surplus spreads are deleted and extra files added, all on the album that was
-// current when the run began, and a run that cannot finish says how far it got.
+// at its position, the surplus spreads deleted (every other spread that Velbo holds kept) and extra files
+// added, all on the album that was current when the run began; a run that cannot finish says how far it got.
+#include <algorithm>
+
 #include <QFileInfo>
 #include <QLabel>
 
@@ -13,6 +15,7 @@
 #include "replacelistbox.h"
 #include "replacementrun.h"
 #include "spreadfiles.h"
+#include "spreadlist.h"
 #include "spreadops.h"
 #include "uploadpictures.h"
 #include "windowmainbase.h"
@@ -102,11 +105,39 @@ private:
         }
     }
 
-    /// Runs only after every one of the first m_n spreads was replaced: those are the ones that stay.
+    /// Runs only after every one of the first m_n spreads was replaced: those stay, and so does every
+    /// spread that Velbo holds and this run never showed.
     void deleteSurplus() {
         if (!mayGoOn())
             return;
-        const QList<qint64> keptIds = spreadIdsOf(m_existing.first(m_n));
+        // The service deletes whatever the keep list leaves out: the list is made from what Velbo
+        // holds now, not from the album as the dialog listed it.
+        const SpreadListReply listed =
+            requestSpreadList(m_client, m_album->albumid, m_main->requestTimeout(Endpoints::spreadsTimeout));
+        if (!mayGoOn())
+            return;
+        if (listed.kind == SpreadListReply::Kind::Error) {
+            m_outcome.kind = ReplacementOutcome::Kind::ListUnread;
+            m_outcome.failure = QStringLiteral("the spreads of \"%1\" could not be read from Velbo (%2)")
+                                    .arg(m_album->albumname, listed.problem);
+            return;
+        }
+        if (listed.unreadable > 0) {
+            m_outcome.kind = ReplacementOutcome::Kind::ListUnread;
+            m_outcome.failure =
+                QStringLiteral("Velbo's list of this album holds a spread that Velbo Desktop cannot read");
+            return;
+        }
+        const QList<qint64> shownIds = spreadIdsOf(m_existing);
+        const QList<qint64> keptIds = spreadIdsOf(keptSpreads(listed.spreads, shownIds.mid(m_n)));
+        const int going = int(listed.spreads.size() - keptIds.size());
+        const bool keptUnshown = std::any_of(keptIds.begin(), keptIds.end(),
+                                             [&shownIds](qint64 id) { return !shownIds.contains(id); });
+        // The surplus spreads were all deleted elsewhere already.
+        if (going == 0) {
+            m_outcome.keptUnshown = keptUnshown;
+            return;
+        }
         m_outcome.deletionSent = true;
         const ScriptReply deletion =
             requestDeleteSpreads(m_client, m_album->albumid, keepListText(keptIds), m_main->userId,
@@ -116,10 +147,12 @@ private:
             m_outcome.failure = scriptFailureText(deletion);
             return;
         }
-        m_outcome.deleted = m_e - m_n;
+        m_outcome.keptUnshown = keptUnshown;
+        m_outcome.deleted = going;
         if (!mayGoOn())
             return;
-        // Exactly the spreads that stay, numbered from 1: the deleted ones are no longer there.
+        // Exactly the spreads that stay, in Velbo's order, numbered from 1: the deleted ones are no
+        // longer there.
         // Its failure goes into the run's one closing message.
         m_outcome.renumberSent = true;
         const RenumberResult renumbered = requestRenumberAlbum(

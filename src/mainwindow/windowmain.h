@@ -289,7 +289,8 @@ public:
     /// Reads target again when it is on show and a load of it started since generation: that load
     /// may have read the service before the change just made landed. True when one had started.
     bool reloadIfOvertaken(const AlbumPtr& target, quint64 generation);
-    /// Asks, then deletes the strip's selected spread from the album, the strip and the service.
+    /// Asks, then deletes the strip's selected spread from the album, the strip and the service. The
+    /// keep list is made from Velbo's list of the album, read just before: every other spread stays.
     void deleteSpread();
     /// Sends the delete request for keepList and renumbers the album. False, said once, when the
     /// delete or the renumbering failed: what the service holds is then unknown.
@@ -300,8 +301,10 @@ public:
         Unknown,       ///< the delete got no recognised reply: the spread may be gone or not
         NotRenumbered, ///< deleted, but the renumbering was not confirmed
     };
-    /// Deletes from target all but keepList, then renumbers target as it holds its spreads now.
-    SpreadDeletion deleteSpreadFromServer(const AlbumPtr& target, const QString& keepList);
+    /// Deletes from target all but keepList, then renumbers target as kept, the spreads of keepList
+    /// in their order.
+    SpreadDeletion deleteSpreadFromServer(const AlbumPtr& target, const QString& keepList,
+                                          const QList<SpreadPtr>& kept);
     /// After a delete of unknown outcome: reads target again, on the page when it is on show and
     /// quietly when another album is, and renumbers it as after any delete when the spread goneId
     /// is no longer there. Nothing once the session has changed.

@@ -422,8 +422,9 @@ void WindowMain::deleteSpread() {
     QList<qint64> stripIds;
     for (const QzCellPtr& cell : ImageBrowser1->cells)
         stripIds.append(cell && cell->theSpread ? cell->theSpread->id : 0);
-    const std::optional<QString> keepList = keepListFor(albumIds, stripIds, n);
-    if (!keepList) {
+    // The strip must show the album in memory, every spread with the id the service gave it.
+    if (albumIds != stripIds || n >= albumIds.size() ||
+        std::any_of(albumIds.begin(), albumIds.end(), [](qint64 id) { return id < 1; })) {
         beep();
         return;
     }
@@ -432,13 +433,46 @@ void WindowMain::deleteSpread() {
     const auto done = qScopeGuard([this] { m_spreadDeletionUnderWay = false; });
     const quint64 generation = albumLoadGeneration;
     const quint64 session = signInSession;
-    const qint64 goneId = target->spreads[n] ? target->spreads[n]->id : 0;
-    target->spreads.removeAt(n);
-    const SpreadDeletion deletion = deleteSpreadFromServer(target, *keepList);
+    const SpreadPtr chosen = target->spreads[n];
+    // The service deletes every spread that the keep list leaves out, so the list is made from what
+    // Velbo holds now, not from the album as it was read, maybe hours ago. A pick does not close
+    // this client.
+    const SpreadListReply listed =
+        requestSpreadList(SocketVelboGetSpreads, target->albumid, requestTimeout(Endpoints::spreadsTimeout));
+    if (!isLoggedInUser || session != signInSession)
+        return;
+    if (listed.kind == SpreadListReply::Kind::Error) {
+        App::get().MsgBoxVelbo(DeletionMessages::listNotRead(target->albumname, listed.problem), false, true);
+        return;
+    }
+    if (listed.unreadable > 0) {
+        App::get().MsgBoxVelbo(DeletionMessages::unreadableRecord, false, true);
+        return;
+    }
+    const std::optional<QString> keepList = keepListFor(listed.spreads, chosen->id);
+    if (!keepList) {
+        if (target == currentAlbum)
+            loadAlbum();
+        App::get().MsgBoxVelbo(DeletionMessages::spreadGone, false, true);
+        return;
+    }
+    const QList<SpreadPtr> kept = keptSpreads(listed.spreads, {chosen->id});
+    // Spreads added, deleted or moved elsewhere: only a fresh load shows the album as Velbo has it.
+    const bool asShown = spreadIdsOf(listed.spreads) == stripIds;
+    const bool keepsUnshown = std::any_of(kept.begin(), kept.end(), [&stripIds](const SpreadPtr& entry) {
+        return !stripIds.contains(entry->id);
+    });
+    const auto sayWhatWasKept = [keepsUnshown] {
+        if (keepsUnshown)
+            App::get().MsgBoxVelbo(DeletionMessages::keptAddedElsewhere, false, true);
+    };
+    // A load of the album while the list came has replaced its spreads already.
+    target->spreads.removeOne(chosen);
+    const SpreadDeletion deletion = deleteSpreadFromServer(target, *keepList, kept);
     // Whether the spread went is not known: only the service's own list can tell, whatever album
     // was picked while the request waited, and a gap it left must not stay.
     if (deletion == SpreadDeletion::Unknown) {
-        readBackDeletion(target, goneId, session);
+        readBackDeletion(target, chosen->id, session);
         return;
     }
     const bool deleted = deletion == SpreadDeletion::Done;
@@ -446,13 +480,16 @@ void WindowMain::deleteSpread() {
         reIndexAlbum(target);
     // A load started while the request waited owns the album's list and the strip now, and shows
     // what the service holds; cell n is no longer the one asked about.
-    if (reloadIfOvertaken(target, generation))
+    if (reloadIfOvertaken(target, generation)) {
+        sayWhatWasKept();
         return;
-    if (!deleted) {
-        // Whether the order of the others changed on the service is not known: only the service's
-        // own list may be shown now.
+    }
+    if (!deleted || !asShown) {
+        // Whether the order of the others changed on the service is not known, or the strip never
+        // showed what Velbo holds: only the service's own list may be shown now.
         if (target == currentAlbum)
             loadAlbum();
+        sayWhatWasKept();
         return;
     }
     // Another album may have been picked while the request waited; its strip is not ours to touch.
@@ -472,15 +509,15 @@ void WindowMain::deleteSpread() {
 }
 
 bool WindowMain::deleteSpreadFromServer(const QString& keepList) {
-    return deleteSpreadFromServer(currentAlbum, keepList) == SpreadDeletion::Done;
+    if (!currentAlbum)
+        return false;
+    return deleteSpreadFromServer(currentAlbum, keepList, currentAlbum->spreads) == SpreadDeletion::Done;
 }
 
-WindowMain::SpreadDeletion WindowMain::deleteSpreadFromServer(const AlbumPtr& target,
-                                                              const QString& keepList) {
+WindowMain::SpreadDeletion WindowMain::deleteSpreadFromServer(const AlbumPtr& target, const QString& keepList,
+                                                              const QList<SpreadPtr>& kept) {
     if (!target)
         return SpreadDeletion::Unknown;
-    // A reload of the album while the request waits replaces its list; the order kept is this one.
-    const QList<SpreadPtr> kept = target->spreads;
     const ScriptReply reply = requestDeleteSpreads(SocketVelboDeleteSpread, target->albumid, keepList, userId,
                                                    requestTimeout(Endpoints::deleteSpreadTimeout));
     // The delete's words mean nothing, but a failed request leaves its outcome unknown; renumbering

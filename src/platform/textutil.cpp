@@ -96,8 +96,8 @@ QString sqlDateTime(const QDateTime& when) {
     return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-std::optional<QList<QStringList>> parseRecords(const QString& reply, const QString& endMarker,
-                                               int fieldCount) {
+std::optional<QList<QStringList>> parseRecords(const QString& reply, const QString& endMarker, int fieldCount,
+                                               qsizetype* skipped) {
     static const QString divider = QStringLiteral("<<divider>>");
     if (endMarker.isEmpty() || !reply.contains(endMarker, Qt::CaseInsensitive))
         return std::nullopt;
@@ -109,11 +109,16 @@ std::optional<QList<QStringList>> parseRecords(const QString& reply, const QStri
             return std::nullopt;
     }
     QList<QStringList> records;
+    qsizetype unread = 0;
     const QStringList pieces = reply.split(endMarker, Qt::SkipEmptyParts, Qt::CaseInsensitive);
     for (const QString& piece : pieces) {
         QStringList fields = piece.split(divider, Qt::KeepEmptyParts, Qt::CaseInsensitive);
         if (fields.size() == fieldCount)
             records.append(std::move(fields));
+        else if (!piece.trimmed().isEmpty())
+            ++unread;
     }
+    if (skipped)
+        *skipped = unread;
     return records;
 }

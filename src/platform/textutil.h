@@ -35,6 +35,7 @@ QString sqlDateTime(const QDateTime& when);
 
 /// The service's list replies: records ended by endMarker, fields split by "<<divider>>".
 /// nullopt when the reply holds no end marker at all, or text other than line ends follows the
-/// last one (a record cut short); records of another field count are skipped.
-std::optional<QList<QStringList>> parseRecords(const QString& reply, const QString& endMarker,
-                                               int fieldCount);
+/// last one (a record cut short); records of another field count are skipped, and counted in
+/// skipped when it is given. Blank text between two markers is no record.
+std::optional<QList<QStringList>> parseRecords(const QString& reply, const QString& endMarker, int fieldCount,
+                                               qsizetype* skipped = nullptr);

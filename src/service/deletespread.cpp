@@ -12,14 +12,22 @@ QString keepListText(const QList<qint64>& keptIds) {
     return text;
 }
 
-std::optional<QString> keepListFor(const QList<qint64>& albumIds, const QList<qint64>& stripIds, int index) {
-    if (albumIds != stripIds || index < 0 || index >= albumIds.size())
+QList<SpreadPtr> keptSpreads(const QList<SpreadPtr>& listed, const QList<qint64>& goingIds) {
+    QList<SpreadPtr> kept;
+    for (const SpreadPtr& entry : listed) {
+        if (entry && !goingIds.contains(entry->id))
+            kept.append(entry);
+    }
+    return kept;
+}
+
+std::optional<QString> keepListFor(const QList<SpreadPtr>& listed, qint64 chosenId) {
+    const bool listsIt = std::any_of(listed.begin(), listed.end(), [chosenId](const SpreadPtr& entry) {
+        return entry && entry->id == chosenId;
+    });
+    if (!listsIt)
         return std::nullopt;
-    if (std::any_of(albumIds.begin(), albumIds.end(), [](qint64 id) { return id < 1; }))
-        return std::nullopt;
-    QList<qint64> kept = albumIds;
-    kept.removeAt(index);
-    return keepListText(kept);
+    return keepListText(spreadIdsOf(keptSpreads(listed, {chosenId})));
 }
 
 ScriptReply requestDeleteSpreads(FormClient& client, qint64 albumId, const QString& keepList, qint64 adminId,

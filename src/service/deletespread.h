@@ -6,16 +6,37 @@
 #include <QString>
 
 #include "endpoints.h"
+#include "records.h"
 
 class FormClient;
+
+/// What a deletion that reads Velbo's list of the album first says.
+namespace DeletionMessages {
+inline const QString keptAddedElsewhere =
+    QStringLiteral("Velbo holds spreads of this album that were added elsewhere since it was shown. They "
+                   "were kept, and the album now shows what Velbo holds.");
+inline const QString unreadableRecord = QStringLiteral(
+    "Nothing was deleted: Velbo's list of this album holds a spread that Velbo Desktop cannot read.");
+inline const QString spreadGone =
+    QStringLiteral("This spread is no longer on Velbo. The album now shows what Velbo holds.");
+/// The list did not come: why is the album load's own wording of the failure.
+inline QString listNotRead(const QString& albumName, const QString& why) {
+    return QStringLiteral("Nothing was deleted: the spreads of \"") + albumName +
+           QStringLiteral("\" could not be read from Velbo. ") + why;
+}
+} // namespace DeletionMessages
 
 /// The keep list of a spread deletion: the ids of the spreads that stay, each followed by ",".
 QString keepListText(const QList<qint64>& keptIds);
 
-/// The keep list for deleting the spread at index, built from the album's spread ids and checked
-/// against the ids the strip shows. nullopt (nothing may be sent) when the two lists differ, the
-/// index is not in them, or any id is below 1 and so not a spread the service knows.
-std::optional<QString> keepListFor(const QList<qint64>& albumIds, const QList<qint64>& stripIds, int index);
+/// The spreads that stay when those of goingIds are deleted: every other spread of listed, the album
+/// as Velbo lists it, in Velbo's order. The service deletes whatever a keep list leaves out, so one
+/// made from the album the window read earlier would take spreads added elsewhere since.
+QList<SpreadPtr> keptSpreads(const QList<SpreadPtr>& listed, const QList<qint64>& goingIds);
+
+/// The keep list for deleting the spread chosenId from the album as Velbo lists it; nullopt when
+/// Velbo no longer lists it, and there is nothing to delete.
+std::optional<QString> keepListFor(const QList<SpreadPtr>& listed, qint64 chosenId);
 
 /// Sends the delete request, which names the spreads to keep; one trailing "," of keepList is
 /// dropped. The script's words are not looked at, but a failed request (no reply, a reply cut off,

@@ -1,5 +1,7 @@
 #include "spreadlist.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 
 #include "endpoints.h"
@@ -14,6 +16,16 @@ double leadingDecimal(const QString& text) {
     static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)"));
     const QRegularExpressionMatch match = number.match(text);
     return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
+}
+
+/// An id the service gives a spread: a whole number above 0, nothing else around it but blanks.
+bool isSpreadId(const QString& field) {
+    bool ok = false;
+    const QString text = field.trimmed();
+    const qint64 id = text.toLongLong(&ok);
+    return ok && id > 0 && std::all_of(text.begin(), text.end(), [](QChar c) {
+               return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+           });
 }
 
 SpreadPtr spreadFromRecord(const QStringList& fields, qint64 albumId) {
@@ -34,13 +46,19 @@ SpreadListReply parseSpreadList(const QString& reply, qint64 albumId) {
         result.kind = SpreadListReply::Kind::NoSpreads;
         return result;
     }
-    const auto records = parseRecords(reply, QStringLiteral("<<endder>>"), spreadFieldCount);
+    qsizetype otherFieldCount = 0;
+    const auto records =
+        parseRecords(reply, QStringLiteral("<<endder>>"), spreadFieldCount, &otherFieldCount);
     if (!records)
         return result;
     result.kind = SpreadListReply::Kind::Spreads;
+    result.unreadable = otherFieldCount;
     result.spreads.reserve(records->size());
-    for (const QStringList& fields : *records)
+    for (const QStringList& fields : *records) {
+        if (!isSpreadId(fields[0]))
+            ++result.unreadable;
         result.spreads.append(spreadFromRecord(fields, albumId));
+    }
     return result;
 }
 

@@ -18,10 +18,13 @@ struct SpreadListReply {
     Kind kind = Kind::Error;
     QList<SpreadPtr> spreads; ///< in the reply's order, each with albumid set
     QString problem;          ///< for an Error: why, in words for the message box
+    /// Records that cannot be read: another field count (left out of spreads), or an id that is not
+    /// a whole number above 0 (in spreads as read). A keep list made from spreads would miss them.
+    qsizetype unreadable = 0;
 };
 
-/// Reads a spread-list reply: records of 5 fields (id, approved, order, width, height), others
-/// skipped without notice.
+/// Reads a spread-list reply: records of 5 fields (id, approved, order, width, height); others are
+/// left out and counted as unreadable.
 SpreadListReply parseSpreadList(const QString& reply, qint64 albumId);
 /// Fetches an album's spreads, with the empty-reply wait.
 SpreadListReply requestSpreadList(FormClient& client, qint64 albumId,

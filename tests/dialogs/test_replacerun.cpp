@@ -1,8 +1,10 @@
 // The Replace action and the replacement run of the "Replace Spreads" dialog: the checks before
 // anything is sent, what reaches the service, and how a run that cannot finish stops.
 #include <QLabel>
+#include <QSet>
 #include <QTimer>
 
+#include "deletespread.h"
 #include "dialogfixture.h"
 #include "dialogrun.h"
 #include "endpoints.h"
@@ -203,6 +205,109 @@ TEST_F(ReplaceRun, SurplusSpreadsAreDeletedAndExactlyTheKeptOnesRenumbered) {
     EXPECT_EQ(serviceIds(shown->albumid), ids.mid(0, 2));
     EXPECT_EQ(serviceOrders(shown->albumid), oneTo(2));
     EXPECT_EQ(stripIds(), ids.mid(0, 2));
+}
+
+// The keep list of the surplus deletion is made from Velbo's list, read just before it: a spread
+// added elsewhere since the album was shown stays, and the album is numbered in Velbo's order.
+TEST_F(ReplaceRun, ASpreadAddedElsewhereSinceTheAlbumWasShownIsKept) {
+    const AlbumPtr shown = showAlbum(4, 2048, 1024);
+    const QList<qint64> ids = serviceIds(shown->albumid);
+    QPointer<WindowReplaceAllSpreads> dialog = openWith(files(2));
+    ASSERT_TRUE(dialog);
+    const qint64 added = addedElsewhere(shown->albumid, 1, 2048, 1024);
+    answer = true;
+    click(dialog->QzButtonEditAlbum);
+
+    const auto deletions = requests(Endpoints::deleteSpread);
+    ASSERT_EQ(deletions.size(), 1u);
+    const auto renumbers = requests(Endpoints::reindexAlbum);
+    ASSERT_EQ(renumbers.size(), 1u);
+    EXPECT_EQ(renumbers[0].field("spreadnumbers"), deletions[0].field("spreadnumber"))
+        << "exactly the spreads kept, in Velbo's order";
+    const QList<qint64> held = serviceIds(shown->albumid);
+    EXPECT_EQ(QSet<qint64>(held.begin(), held.end()), (QSet<qint64>{ids[0], ids[1], added}));
+    EXPECT_EQ(serviceOrders(shown->albumid), oneTo(3));
+    QStringList heldText;
+    for (qint64 id : held)
+        heldText << QString::number(id);
+    EXPECT_EQ(renumbers[0].field("spreadnumbers"), heldText.join(',').toStdString());
+    EXPECT_EQ(messages.last(), DeletionMessages::keptAddedElsewhere) << "the run's one closing message";
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_EQ(stripIds(), held);
+}
+
+TEST_F(ReplaceRun, AListThatCannotBeReadBeforeTheDeletionDeletesNothing) {
+    const QString lead = QStringLiteral("Nothing was sent to delete the spreads after the replaced ones: ");
+    const QString rest = QStringLiteral(". 2 of 2 spreads were replaced; nothing was deleted or added. The "
+                                        "album now shows what Velbo holds.");
+    struct Case {
+        const char* name;
+        LocalService::Fault fault;
+        QString why;
+    };
+    const Case cases[] = {
+        {"an error page",
+         {.kind = LocalService::FaultKind::ServerError, .count = 1},
+         QStringLiteral(
+             "the spreads of \"Proofs\" could not be read from Velbo (Velbo answered with an error "
+             "page: 500 Internal Server Error)")},
+        {"a record of four fields",
+         {.kind = LocalService::FaultKind::Answer,
+          .count = 1,
+          .text = "1<<divider>>0<<divider>>1<<divider>>2048<<divider>>1024<<endder>>"
+                  "2<<divider>>0<<divider>>2<<divider>>2048<<endder>>"},
+         QStringLiteral("Velbo's list of this album holds a spread that Velbo Desktop cannot read")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AlbumPtr shown = showAnotherAlbum(3);
+        const QList<qint64> ids = serviceIds(shown->albumid);
+        QPointer<WindowReplaceAllSpreads> dialog = openWith(files(2));
+        ASSERT_TRUE(dialog);
+        service.setFault(Endpoints::spreads, c.fault);
+        messages.clear();
+        answer = true;
+        click(dialog->QzButtonEditAlbum);
+        service.clearFaults();
+        EXPECT_EQ(messages, (QStringList{WindowReplaceAllSpreads::fewerQuestion, lead + c.why + rest}));
+        EXPECT_EQ(requests(Endpoints::updateSpreadImage).size(), 2u);
+        EXPECT_TRUE(requests(Endpoints::deleteSpread).empty());
+        EXPECT_TRUE(requests(Endpoints::reindexAlbum).empty());
+        EXPECT_TRUE(closed(dialog));
+        ASSERT_TRUE(waitForLoad());
+        EXPECT_EQ(serviceIds(shown->albumid), ids);
+        EXPECT_EQ(stripIds(), ids);
+        service.clearRequests();
+    }
+}
+
+TEST_F(ReplaceRun, SurplusSpreadsAlreadyGoneFromVelboAreNotDeletedAgain) {
+    struct Case {
+        const char* name;
+        int goneElsewhere; ///< of the two surplus spreads, deleted from elsewhere
+    };
+    const Case cases[] = {{"both gone", 2}, {"one gone", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AlbumPtr shown = showAnotherAlbum(4);
+        const QList<qint64> ids = serviceIds(shown->albumid);
+        QPointer<WindowReplaceAllSpreads> dialog = openWith(files(2));
+        ASSERT_TRUE(dialog);
+        FormClient elsewhere;
+        ASSERT_FALSE(requestDeleteSpreads(elsewhere, shown->albumid,
+                                          keepListText(ids.mid(0, 4 - c.goneElsewhere)), window->userId)
+                         .failed());
+        service.clearRequests();
+        messages.clear();
+        answer = true;
+        click(dialog->QzButtonEditAlbum);
+        EXPECT_EQ(messages, QStringList{WindowReplaceAllSpreads::fewerQuestion}) << "the run went through";
+        EXPECT_EQ(requests(Endpoints::deleteSpread).size(), c.goneElsewhere == 2 ? 0u : 1u);
+        EXPECT_EQ(serviceIds(shown->albumid), ids.mid(0, 2));
+        ASSERT_TRUE(waitForLoad());
+        EXPECT_EQ(stripIds(), ids.mid(0, 2));
+        service.clearRequests();
+    }
 }
 
 TEST_F(ReplaceRun, AnEmptyAlbumGetsEveryFileAddedInListOrder) {
@@ -419,16 +524,19 @@ TEST_F(ReplaceRun, AnotherAlbumOpenedDuringTheRunStopsItAndTheMessageCountsWhatW
         size_t replacements;
         size_t deletions;
         size_t additions;
+        size_t listReads = 0; ///< the list read before the deletion; nothing reloads an album not on show
     };
     const QString stopped = QStringLiteral(
         "Another album was opened while the spreads were being replaced, so the replacement stopped. ");
     const Case cases[] = {
         {"during a replacement", 4, 3, Endpoints::updateSpreadImage,
          QStringLiteral("1 of 3 spreads were replaced; nothing was deleted or added."), 4, 1, 0, 0},
+        {"while the list is read before the deletion", 3, 2, Endpoints::spreads,
+         QStringLiteral("2 of 2 spreads were replaced; nothing was deleted or added."), 3, 2, 0, 0, 1},
         {"during the deletion", 3, 2, Endpoints::deleteSpread,
          QStringLiteral("2 of 2 spreads were replaced; the 1 spreads after them were deleted; the new order "
                         "was not sent."),
-         2, 2, 1, 0},
+         2, 2, 1, 0, 1},
         {"during the additions", 1, 3, Endpoints::addSpread,
          QStringLiteral("1 of 1 spreads were replaced; 1 of 2 new spreads were added."), 2, 1, 0, 1},
     };
@@ -455,7 +563,7 @@ TEST_F(ReplaceRun, AnotherAlbumOpenedDuringTheRunStopsItAndTheMessageCountsWhatW
         EXPECT_EQ(requests(Endpoints::deleteSpread).size(), c.deletions);
         EXPECT_EQ(requests(Endpoints::addSpread).size(), c.additions);
         EXPECT_TRUE(requests(Endpoints::reindexAlbum).empty());
-        EXPECT_TRUE(requests(Endpoints::spreads).empty()) << "nothing reloads an album that is not on show";
+        EXPECT_EQ(requests(Endpoints::spreads).size(), c.listReads);
         EXPECT_EQ(serviceIds(shown->albumid).size(), c.stored);
         ASSERT_FALSE(messages.isEmpty());
         EXPECT_EQ(messages.last(), stopped + c.done);

@@ -2,6 +2,7 @@
 #include <QTest>
 #include <QTextBrowser>
 
+#include "deletespread.h"
 #include "endpoints.h"
 #include "formclient.h"
 #include "qzbutton.h"
@@ -10,6 +11,7 @@
 
 namespace {
 const QString noConnection = QStringLiteral("We didn't hear back in time, Please check your Connection");
+const QString errorPage = QStringLiteral("Velbo answered with an error page: 500 Internal Server Error");
 
 QString question(int number) {
     return QStringLiteral("Are you sure you want to delete spread %1 from Velbo?").arg(number);
@@ -97,7 +99,6 @@ TEST_F(DeleteSpreadWindow, AnsweringNoChangesNothing) {
 // When the delete's outcome is unknown, the album is read again, and renumbered as after any
 // delete once that shows the spread gone; a renumbering of unknown outcome is read again too.
 TEST_F(DeleteSpreadWindow, AnUnknownOutcomeShowsWhatTheServiceHoldsAndSaysWhyOnce) {
-    const QString errorPage = QStringLiteral("Velbo answered with an error page: 500 Internal Server Error");
     using Kind = LocalService::FaultKind;
     struct Case {
         const char* name;
@@ -134,9 +135,10 @@ TEST_F(DeleteSpreadWindow, AnUnknownOutcomeShowsWhatTheServiceHoldsAndSaysWhyOnc
         const bool silent = c.fault == Kind::Silence || c.fault == Kind::ActThenSilence;
         Endpoints::setTestTimeout(c.path, silent ? 1 : 0);
         if (silent && c.carriedOut) {
-            // That time-out runs on the program's clock: the re-read waits until the service has acted.
+            // That time-out runs on the program's clock: the re-read, after the list read before the
+            // delete, waits until the service has acted.
             const bool renumbering = c.path == std::string(Endpoints::reindexAlbum);
-            service.setFault(Endpoints::spreads, {Kind::Hold, 0, 1});
+            service.setFault(Endpoints::spreads, {.kind = Kind::Hold, .count = 1, .after = 1});
             testsupport::whenReady(
                 window,
                 [this, renumbering, albumId = shown->albumid] {
@@ -168,7 +170,8 @@ TEST_F(DeleteSpreadWindow, WhenTheRereadFailsTooNoUnverifiedSpreadIsShown) {
     const AlbumPtr shown = showAlbum(3);
     selectCell(0);
     service.setFault(Endpoints::deleteSpread, {LocalService::FaultKind::ActThenSilence});
-    service.setFault(Endpoints::spreads, {LocalService::FaultKind::ServerError});
+    // The list read before the delete comes; the re-read after it fails.
+    service.setFault(Endpoints::spreads, {.kind = LocalService::FaultKind::ServerError, .after = 1});
     Endpoints::setTestTimeout(Endpoints::deleteSpread, 1);
     window->deleteSpread();
     EXPECT_EQ(messages,
@@ -180,6 +183,162 @@ TEST_F(DeleteSpreadWindow, WhenTheRereadFailsTooNoUnverifiedSpreadIsShown) {
     EXPECT_FALSE(window->currentSpread);
     EXPECT_FALSE(window->Loading());
     EXPECT_TRUE(service.requestsTo(Endpoints::reindexAlbum).empty()) << "nothing read, nothing renumbered";
+}
+
+// The keep list is made from Velbo's list, read after the question: a spread added elsewhere since
+// the album was shown is kept, and the album numbered in Velbo's order.
+TEST_F(DeleteSpreadWindow, ASpreadAddedElsewhereSinceTheAlbumWasShownIsKept) {
+    const AlbumPtr shown = showAlbum(3);
+    const QList<qint64> ids = albumIds();
+    const qint64 added = addedElsewhere(shown->albumid, 1);
+    selectCell(1);
+    window->deleteSpread();
+
+    const QList<qint64> kept = {ids[0], added, ids[2]};
+    const std::string keepList = QStringLiteral("%1,%2,%3").arg(ids[0]).arg(added).arg(ids[2]).toStdString();
+    EXPECT_EQ(lastField(Endpoints::deleteSpread, "spreadnumber"), keepList);
+    EXPECT_EQ(lastField(Endpoints::reindexAlbum, "spreadnumbers"), keepList);
+    EXPECT_EQ(serviceIds(shown->albumid), kept);
+    EXPECT_EQ(serviceOrders(shown->albumid), oneTo(3));
+    EXPECT_EQ(messages, (QStringList{question(2), DeletionMessages::keptAddedElsewhere}));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !window->Loading(); }));
+    EXPECT_EQ(stripIds(), kept) << "the album shows what Velbo holds";
+    EXPECT_EQ(albumIds(), kept);
+    EXPECT_EQ(albumOrders(), oneTo(3));
+}
+
+TEST_F(DeleteSpreadWindow, ASpreadMovedElsewhereIsNumberedInVelbosOrderWithoutAWord) {
+    const AlbumPtr shown = showAlbum(3);
+    const QList<qint64> ids = albumIds();
+    ASSERT_EQ(requestRenumberAlbum(shown->albumid, {ids[2], ids[0], ids[1]}), RenumberResult::Confirmed);
+    service.clearRequests();
+    selectCell(0);
+    window->deleteSpread();
+
+    EXPECT_EQ(serviceIds(shown->albumid), (QList<qint64>{ids[2], ids[1]}));
+    EXPECT_EQ(serviceOrders(shown->albumid), oneTo(2));
+    EXPECT_EQ(messages, QStringList{question(1)});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !window->Loading(); }));
+    EXPECT_EQ(stripIds(), (QList<qint64>{ids[2], ids[1]}));
+}
+
+// Without Velbo's list, or with one it cannot read whole, the keep list could leave out a spread
+// that is there: nothing is deleted, and the album stays as shown.
+TEST_F(DeleteSpreadWindow, AListThatCannotBeReadDeletesNothing) {
+    using Kind = LocalService::FaultKind;
+    const QString notRead =
+        QStringLiteral("Nothing was deleted: the spreads of \"Proofs\" could not be read from Velbo. ");
+    struct Case {
+        const char* name;
+        Kind fault;
+        QString message; ///< when empty: notRead and the reason that the album load gives
+        /// For an answer in place of the script's: the records after the shown spreads' own.
+        QString extraRecords = {};
+    };
+    const Case cases[] = {
+        {"no answer", Kind::Silence, notRead + noConnection},
+        {"an error page", Kind::ServerError, notRead + errorPage},
+        {"a reply cut short", Kind::CutBody, {}},
+        {"a record of four fields", Kind::Answer, DeletionMessages::unreadableRecord,
+         QStringLiteral("77<<divider>>0<<divider>>4<<divider>>800<<endder>>")},
+        {"a record of six fields", Kind::Answer, DeletionMessages::unreadableRecord,
+         QStringLiteral("77<<divider>>0<<divider>>4<<divider>>800<<divider>>400<<divider>>x<<endder>>")},
+        {"a record whose id is no whole number", Kind::Answer, DeletionMessages::unreadableRecord,
+         QStringLiteral("77x<<divider>>0<<divider>>4<<divider>>800<<divider>>400<<endder>>")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->ImageBrowser1->cells.clear();
+        const AlbumPtr shown = showAlbum(3);
+        const QList<qint64> ids = albumIds();
+        QString records;
+        for (const auto& row : service.spreadsOf(shown->albumid))
+            records += QStringLiteral("%1<<divider>>0<<divider>>%2<<divider>>800<<divider>>400<<endder>>")
+                           .arg(row.id)
+                           .arg(row.order);
+        service.setFault(Endpoints::spreads,
+                         {.kind = c.fault, .count = 1, .text = (records + c.extraRecords).toStdString()});
+        Endpoints::setTestTimeout(Endpoints::spreads, c.fault == Kind::Silence ? 1 : 0);
+        selectCell(1);
+        messages.clear();
+        window->deleteSpread();
+        Endpoints::clearTestTimeouts();
+
+        ASSERT_EQ(messages.size(), 2);
+        EXPECT_EQ(messages[0], question(2));
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(messages[1].startsWith(notRead)) << messages[1].toStdString();
+            EXPECT_GT(messages[1].size(), notRead.size()) << "the reason follows";
+        } else {
+            EXPECT_EQ(messages[1], c.message);
+        }
+        EXPECT_EQ(service.requestsTo(Endpoints::spreads).size(), 1u);
+        EXPECT_TRUE(service.requestsTo(Endpoints::deleteSpread).empty());
+        EXPECT_TRUE(service.requestsTo(Endpoints::reindexAlbum).empty());
+        EXPECT_EQ(serviceIds(shown->albumid), ids);
+        EXPECT_EQ(stripIds(), ids) << "the album and the strip stay as shown";
+        EXPECT_EQ(albumIds(), ids);
+        EXPECT_EQ(window->ImageBrowser1->SelectedCell(), 1);
+        EXPECT_FALSE(window->Loading());
+        EXPECT_FALSE(window->spreadListFailure()) << "the album is not marked unlisted";
+        service.clearFaults();
+    }
+}
+
+TEST_F(DeleteSpreadWindow, ASpreadNoLongerOnVelboSendsNoDelete) {
+    struct Case {
+        const char* name;
+        bool noSpreadsFound; ///< Velbo answers "No spreads found"; else the spread was deleted elsewhere
+    };
+    const Case cases[] = {{"deleted elsewhere first", false}, {"no spreads found", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->ImageBrowser1->cells.clear();
+        const AlbumPtr shown = showAlbum(3);
+        const QList<qint64> ids = albumIds();
+        if (c.noSpreadsFound) {
+            service.setFault(
+                Endpoints::spreads,
+                {.kind = LocalService::FaultKind::Answer, .count = 1, .text = "No spreads found"});
+        } else {
+            FormClient elsewhere;
+            ASSERT_FALSE(requestDeleteSpreads(elsewhere, shown->albumid, keepListText({ids[0], ids[2]}),
+                                              window->userId)
+                             .failed());
+            service.clearRequests();
+        }
+        selectCell(1);
+        messages.clear();
+        window->deleteSpread();
+
+        EXPECT_EQ(messages, (QStringList{question(2), DeletionMessages::spreadGone}));
+        EXPECT_TRUE(service.requestsTo(Endpoints::deleteSpread).empty());
+        EXPECT_TRUE(service.requestsTo(Endpoints::reindexAlbum).empty());
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !window->Loading(); }));
+        EXPECT_EQ(stripIds(), serviceIds(shown->albumid)) << "the album shows what Velbo holds";
+        EXPECT_EQ(albumIds(), serviceIds(shown->albumid));
+    }
+}
+
+TEST_F(DeleteSpreadWindow, ALogoutWhileTheListIsReadSendsNothing) {
+    const AlbumPtr shown = showAlbum(3);
+    const QList<qint64> ids = albumIds();
+    service.setFault(Endpoints::spreads, {LocalService::FaultKind::Hold, 0, 1});
+    bool loggedOut = false;
+    testsupport::whenReady(
+        window, [&] { return service.held(Endpoints::spreads) == 1; },
+        [&] {
+            window->Logoff();
+            loggedOut = true;
+            service.release();
+        });
+    selectCell(1);
+    window->deleteSpread();
+    ASSERT_TRUE(loggedOut);
+    EXPECT_EQ(messages, QStringList{question(2)});
+    EXPECT_TRUE(service.requestsTo(Endpoints::deleteSpread).empty());
+    EXPECT_TRUE(service.requestsTo(Endpoints::reindexAlbum).empty());
+    EXPECT_EQ(serviceIds(shown->albumid), ids);
 }
 
 TEST_F(DeleteSpreadWindow, OneDeletionAtATime) {

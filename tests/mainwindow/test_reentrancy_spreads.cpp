@@ -11,7 +11,8 @@
 #include "test_spreads_fixture.h"
 
 namespace {
-enum class Op { Insert, Delete, Move, Replace };
+/// DeleteListing is a delete held while it reads the album's list, before its own request.
+enum class Op { Insert, Delete, DeleteListing, Move, Replace };
 
 const char* slowPathOf(Op op) {
     switch (op) {
@@ -19,6 +20,8 @@ const char* slowPathOf(Op op) {
         return Endpoints::addSpread;
     case Op::Delete:
         return Endpoints::deleteSpread;
+    case Op::DeleteListing:
+        return Endpoints::spreads;
     case Op::Move:
         return Endpoints::reindexAlbum;
     case Op::Replace:
@@ -65,6 +68,7 @@ protected:
             return {firstIds[0], added->id, firstIds[1], firstIds[2]};
         }
         case Op::Delete:
+        case Op::DeleteListing:
             selectCell(1);
             window->deleteSpread();
             return {firstIds[0], firstIds[2]};
@@ -118,10 +122,16 @@ TEST_F(SpreadReentrancy, AChangeFinishesOnItsOwnAlbumWhateverIsPickedWhileItWait
         int pick; ///< the userAlbums index picked during the wait
     };
     const Case cases[] = {
-        {"insert, other album", Op::Insert, 1}, {"delete, other album", Op::Delete, 1},
-        {"move, other album", Op::Move, 1},     {"replace, other album", Op::Replace, 1},
-        {"insert, same album", Op::Insert, 0},  {"delete, same album", Op::Delete, 0},
-        {"move, same album", Op::Move, 0},      {"replace, same album", Op::Replace, 0},
+        {"insert, other album", Op::Insert, 1},
+        {"delete, other album", Op::Delete, 1},
+        {"move, other album", Op::Move, 1},
+        {"replace, other album", Op::Replace, 1},
+        {"insert, same album", Op::Insert, 0},
+        {"delete, same album", Op::Delete, 0},
+        {"move, same album", Op::Move, 0},
+        {"replace, same album", Op::Replace, 0},
+        {"delete while its list is read, other album", Op::DeleteListing, 1},
+        {"delete while its list is read, same album", Op::DeleteListing, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,7 +172,8 @@ TEST_F(SpreadReentrancy, AChangeFinishesOnItsOwnAlbumWhateverIsPickedWhileItWait
             ASSERT_TRUE(window->currentSpread);
             EXPECT_EQ(isYellow(window->currentSpread->pic), window->currentSpread->id == firstIds[0]);
         }
-        const QStringList asked = c.op == Op::Delete ? QStringList{deletionQuestion(2)} : QStringList{};
+        const bool deleting = c.op == Op::Delete || c.op == Op::DeleteListing;
+        const QStringList asked = deleting ? QStringList{deletionQuestion(2)} : QStringList{};
         EXPECT_EQ(messages, asked);
     }
 }

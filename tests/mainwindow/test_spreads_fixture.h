@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QList>
 
+#include "formclient.h"
 #include "imagebrowser.h"
+#include "spreadops.h"
 #include "windowfixture.h"
 
 /// The main window, signed in, with an album put on the page as a finished album load leaves it:
@@ -44,6 +46,25 @@ protected:
         window->ImageBrowser1->ClearSelection();
         window->ImageBrowser1->cells[index]->selected = true;
         window->currentSpread = window->ImageBrowser1->cells[index]->theSpread;
+    }
+
+    /// A second computer adds a spread to the album and renumbers the album with it at index, as
+    /// the photographer may do on the web page; returns the new spread's id.
+    qint64 addedElsewhere(long long albumId, int index, int width = 800, int height = 400) {
+        FormClient elsewhere;
+        const AddSpreadReply added =
+            requestAddSpread(elsewhere, {albumId, solid(width, height, Qt::magenta), 0, window->userId});
+        elsewhere.close();
+        if (added.kind != AddSpreadReply::Kind::Added) {
+            ADD_FAILURE() << "the second computer's upload failed";
+            return 0;
+        }
+        QList<qint64> ids = serviceIds(albumId);
+        ids.removeOne(added.spreadId);
+        ids.insert(index, added.spreadId);
+        EXPECT_EQ(requestRenumberAlbum(albumId, ids), RenumberResult::Confirmed);
+        service.clearRequests();
+        return added.spreadId;
     }
 
     static SpreadPtr newSpread(const QImage& picture) {

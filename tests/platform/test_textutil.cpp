@@ -137,6 +137,25 @@ TEST(ParseRecords, SplitsRecordsAndFields) {
         EXPECT_EQ(parseRecords(c.reply, kEnd, c.fieldCount), c.expected) << c.name;
 }
 
+TEST(ParseRecords, CountsTheRecordsItSkips) {
+    struct Case {
+        const char* name;
+        QString reply;
+        qsizetype skipped;
+    };
+    const Case cases[] = {
+        {"none", "a<<divider>>1<<end>>b<<divider>>2<<end>>", 0},
+        {"too few and too many fields", "lonely<<end>>a<<divider>>1<<end>>c<<divider>>2<<divider>>x<<end>>",
+         2},
+        {"blank text between markers is no record", "<<end>> \r\n<<end>>a<<divider>>1<<end>>\r\n", 0},
+    };
+    for (const Case& c : cases) {
+        qsizetype skipped = -1;
+        ASSERT_TRUE(parseRecords(c.reply, kEnd, 2, &skipped)) << c.name;
+        EXPECT_EQ(skipped, c.skipped) << c.name;
+    }
+}
+
 TEST(ParseRecords, SurvivesHostileInput) {
     const QString invalidUtf8 = QString::fromUtf8(QByteArray("\xff\xfe<<end>>\xc3", 10));
     EXPECT_EQ(parseRecords(invalidUtf8, kEnd, 1), std::nullopt) << "the last record lacks its marker";

@@ -50,11 +50,46 @@ TEST(SpreadListReply, KeepsFiveFieldRecordsInReplyOrder) {
     ASSERT_EQ(parsed.spreads.size(), 2);
     EXPECT_EQ(parsed.spreads[0]->id, 905);
     EXPECT_EQ(parsed.spreads[1]->id, 907);
+    EXPECT_EQ(parsed.unreadable, 1) << "the record of six fields";
     for (const SpreadPtr& each : parsed.spreads) {
         EXPECT_EQ(each->albumid, 31);
         EXPECT_TRUE(each->pic.isNull());
         EXPECT_TRUE(each->comments.isEmpty());
         EXPECT_EQ(each->commentAGE, -1);
+    }
+}
+
+// A keep list made from the spreads read would leave out a record that cannot be read, and the
+// service would delete its spread: the reply counts them.
+TEST(SpreadListReply, CountsTheRecordsItCannotRead) {
+    const QString good = spreadRecord({"905", "1", "1", "2048", "1024"});
+    struct Case {
+        const char* name;
+        QString reply;
+        qsizetype shown; ///< records the album's display keeps
+        qsizetype unreadable;
+    };
+    const Case cases[] = {
+        {"every record readable, line ends after the last", good + good + "\r\n", 2, 0},
+        {"blank text between two markers is no record", good + "\r\n" + endder + good, 2, 0},
+        {"an id between blanks", spreadRecord({"\n906 ", "0", "2", "2048", "1024"}), 1, 0},
+        {"four fields", good + spreadRecord({"906", "0", "2", "2048"}), 1, 1},
+        {"six fields", spreadRecord({"906", "0", "2", "2048", "1024", "x"}) + good, 1, 1},
+        {"an id with letters after it", spreadRecord({"12abc", "0", "2", "2048", "1024"}), 1, 1},
+        {"an id of 0", spreadRecord({"0", "0", "2", "2048", "1024"}), 1, 1},
+        {"a negative id", spreadRecord({"-4", "0", "2", "2048", "1024"}), 1, 1},
+        {"a signed id", spreadRecord({"+4", "0", "2", "2048", "1024"}), 1, 1},
+        {"an id with a fraction", spreadRecord({"4.5", "0", "2", "2048", "1024"}), 1, 1},
+        {"no id", spreadRecord({"", "0", "2", "2048", "1024"}), 1, 1},
+        {"an id too long for a number", spreadRecord({"99999999999999999999", "0", "2", "2048", "1024"}), 1,
+         1},
+        {"two of them", spreadRecord({"x"}) + spreadRecord({"0", "0", "2", "2048", "1024"}) + good, 2, 2},
+    };
+    for (const Case& c : cases) {
+        const SpreadListReply parsed = parseSpreadList(c.reply, 1);
+        EXPECT_EQ(parsed.kind, SpreadListReply::Kind::Spreads) << c.name;
+        EXPECT_EQ(parsed.spreads.size(), c.shown) << c.name;
+        EXPECT_EQ(parsed.unreadable, c.unreadable) << c.name;
     }
 }
 

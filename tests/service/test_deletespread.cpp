@@ -1,4 +1,4 @@
-// Spread deletion: the keep list and its checks, and the delete request against the local service.
+// Spread deletion: the keep list made from Velbo's list, and the delete request against the local service.
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -8,30 +8,36 @@
 #include "test_spreads_fixture.h"
 
 namespace {
-TEST(KeepList, LeavesOutTheDeletedSpread) {
-    const QList<qint64> ids = {101, 102, 103, 104, 105};
-    EXPECT_EQ(keepListFor(ids, ids, 2), QStringLiteral("101,102,104,105,"));
-    EXPECT_EQ(keepListFor(ids, ids, 4), QStringLiteral("101,102,103,104,"));
-    EXPECT_EQ(keepListFor({7}, {7}, 0), QString()) << "the only spread leaves an empty list";
+SpreadPtr listedSpread(qint64 id) {
+    auto entry = std::make_shared<spread>();
+    entry->id = id;
+    return entry;
 }
 
-TEST(KeepList, NothingIsSentWhenAlbumAndStripDisagreeOrAnIdIsUnknown) {
-    struct Case {
-        const char* name;
-        QList<qint64> album;
-        QList<qint64> strip;
-        int index;
-    };
-    const Case cases[] = {
-        {"strip in another order", {1, 2, 3}, {1, 3, 2}, 0},
-        {"strip one short", {1, 2, 3}, {1, 2}, 0},
-        {"a spread never uploaded", {1, -1, 3}, {1, -1, 3}, 0},
-        {"a zero id", {0, 2}, {0, 2}, 1},
-        {"index past the end", {1, 2}, {1, 2}, 2},
-        {"negative index", {1, 2}, {1, 2}, -1},
-    };
-    for (const Case& c : cases)
-        EXPECT_FALSE(keepListFor(c.album, c.strip, c.index)) << c.name;
+QList<SpreadPtr> listed(const QList<qint64>& ids) {
+    QList<SpreadPtr> spreads;
+    for (qint64 id : ids)
+        spreads.append(listedSpread(id));
+    return spreads;
+}
+
+// The keep list comes from Velbo's list of the album, whatever the window showed: every spread
+// but the chosen one, in Velbo's order.
+TEST(KeepList, IsVelbosListWithoutTheChosenSpread) {
+    EXPECT_EQ(keepListFor(listed({101, 102, 103, 104, 105}), 103), QStringLiteral("101,102,104,105,"));
+    EXPECT_EQ(keepListFor(listed({101, 109, 102, 103}), 103), QStringLiteral("101,109,102,"))
+        << "a spread added elsewhere stays, where Velbo has it";
+    EXPECT_EQ(keepListFor(listed({7}), 7), QString()) << "the only spread leaves an empty list";
+    EXPECT_EQ(keepListFor(listed({101, 102}), 103), std::nullopt) << "no longer on Velbo: nothing to send";
+    EXPECT_EQ(keepListFor({}, 103), std::nullopt);
+}
+
+TEST(KeepList, KeptSpreadsFollowVelbosOrder) {
+    const QList<SpreadPtr> spreads = listed({5, 9, 6, 7, 8});
+    EXPECT_EQ(spreadIdsOf(keptSpreads(spreads, {7, 8})), (QList<qint64>{5, 9, 6}));
+    EXPECT_EQ(spreadIdsOf(keptSpreads(spreads, {8, 42})), (QList<qint64>{5, 9, 6, 7}))
+        << "a spread already gone is simply not there";
+    EXPECT_EQ(keptSpreads(spreads, {}), spreads);
 }
 
 class DeleteRequest : public SpreadServiceTest {};
@@ -39,7 +45,7 @@ class DeleteRequest : public SpreadServiceTest {};
 TEST_F(DeleteRequest, SendsTheKeepListWithoutItsLastCommaAndTheServiceKeepsThose) {
     const long long albumId = addAlbum(4);
     const QList<qint64> ids = spreadIds(albumId);
-    const QString keep = keepListFor(ids, ids, 1).value();
+    const QString keep = keepListText({ids[0], ids[2], ids[3]});
     EXPECT_FALSE(requestDeleteSpreads(client, albumId, keep, adminId, kNoTimeout).failed());
     const QString sent = QStringLiteral("%1,%2,%3").arg(ids[0]).arg(ids[2]).arg(ids[3]);
     EXPECT_EQ(lastFormTo(Endpoints::deleteSpread), (Fields{{"albumid", std::to_string(albumId)},
