@@ -180,8 +180,9 @@ TEST_F(SignInWindow, ASignInThatFailsChangesNothing) {
             });
         QTest::mouseClick(settings->QzButton1, Qt::LeftButton);
         // Only a held answer is sure to be awaited still when the window is looked at.
-        if (c.fault.kind == LocalService::FaultKind::Hold)
+        if (c.fault.kind == LocalService::FaultKind::Hold) {
             EXPECT_TRUE(lookedAtDuringTheWait);
+        }
 
         ASSERT_FALSE(closed(settings));
         const QStringList said = messages + alerts;
