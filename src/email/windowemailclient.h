@@ -63,8 +63,8 @@ public:
     bool CanvasETs_MouseDown(int x, int y);
     void CanvasETs_Paint(QPainter& g);
     /// The client e-mail request with the window's socket and the main window's address as sender.
-    /// Without a main window it says that the e-mail could not be sent; when another account, or
-    /// nobody, is signed in than when the window was opened, that it was not sent.
+    /// Without a main window it says that the e-mail could not be sent; when the account it was
+    /// opened for is no longer the one signed in, that it was not sent.
     ClientEmailResult emailClient(const QString& toEmail, const QString& subject, const QString& body,
                                   const QString& cc);
     void Event_Open();

@@ -190,7 +190,7 @@ public:
     bool signIn(bool sayRefusal, bool sayFailure);
     /// Signs in with the address and password given, saying why it failed. Until the service takes
     /// them the window keeps the account, credentials and sign-in state it had, and a failure
-    /// changes none of them.
+    /// changes none of them; a sign-out or another sign-in while the answer is awaited stands.
     bool signInAs(const QString& email, const QString& password);
     void LoadUser();
     void LoadUserName() override;
