@@ -200,6 +200,17 @@ void CCCreateAlbum::clearAlbumFields() {
     TextFieldClientPW->clear();
 }
 
+void CCCreateAlbum::emptyForSignOut() {
+    clearAlbumFields();
+    // A body edited by hand follows no field, and may still carry the client's details.
+    if (currentEmailTemplate) {
+        loadEmailTemplate();
+        return;
+    }
+    TextFieldSubject->clear();
+    TextAreaBody->clear();
+}
+
 void CCCreateAlbum::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Canvas1->resize(canvasWidth, std::max(0, height() - canvasTop - canvasBottomGap));

@@ -83,6 +83,9 @@ public:
     void QzButtonCancel_action();
     /// Empties the list and the four album and client fields and shows the drop hint.
     void clearAlbumFields();
+    /// After a sign-out: empties the page as clearAlbumFields does and fills the e-mail section
+    /// again from its template, so that nothing typed for the account before stays in it.
+    void emptyForSignOut();
     void Event_Resized();
     void Event_Resizing() { Event_Resized(); }
     /// Keeps the drop hint centred on the list, as the main window does when it switches pages.

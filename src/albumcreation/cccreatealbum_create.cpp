@@ -150,8 +150,8 @@ void CCCreateAlbum::runCreate() {
         openSignIn();
         return;
     }
-    // A sign-in as another account, which failed in the sign-in window, left its credentials
-    // behind and took effect only now: the page was filled, and its e-mail written, for the one before.
+    // The main window's credentials were another account's, which took effect only now: the page
+    // was filled, and its e-mail written, for the one before.
     if (accountBefore > 0 && wm->userId != accountBefore) {
         wm->LoadUserName();
         if (!self || !wm)

@@ -1,5 +1,6 @@
 #include "windowemailclient.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include "qztextfield.h"
 #include "system.h"
 #include "weblink.h"
+#include "windowemailtemplates.h"
 #include "windowmainbase.h"
 
 using namespace EmailControls;
@@ -53,6 +55,24 @@ WindowEmailClient* WindowEmailClient::openFrom(WindowMainBase* mainWindow) {
     window->show();
     window->loadEmailTemplate();
     return window;
+}
+
+void WindowEmailClient::closeForGoneAccount(WindowMainBase* mainWindow) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<WindowEmailClient*>(top); window && window->wm == mainWindow)
+            window->accountGone();
+}
+
+void WindowEmailClient::accountGone() {
+    // The templates belong to this computer, not to the account: an editor open over this window
+    // keeps its edits, and would otherwise go with it.
+    if (WindowEmailTemplates* editor = WindowEmailTemplates::openEditor(); editor && editor->wec == this)
+        editor->forgetOpener(wm);
+    if (m_sending) {
+        m_closeAfterSend = true;
+        return;
+    }
+    close();
 }
 
 void WindowEmailClient::CreateControls() {
@@ -117,8 +137,10 @@ void WindowEmailClient::loadthestuff(const QString& name) {
 }
 
 void WindowEmailClient::captureAlbum() {
-    if (!m_album && wm)
-        m_album = wm->currentAlbum;
+    if (m_album || !wm)
+        return;
+    m_album = wm->currentAlbum;
+    m_accountId = wm->userId;
 }
 
 void WindowEmailClient::loadEmailTemplate() {
@@ -145,7 +167,7 @@ void WindowEmailClient::QzButtonSendEmail_action() {
     }
     const ClientEmailResult result = emailClient(TextFieldclientEmail->text(), TextFieldSubject->text(),
                                                  TextAreaBody->toPlainText(), TextFieldCC->text());
-    if (result == ClientEmailResult::Sent)
+    if (result == ClientEmailResult::Sent || m_closeAfterSend)
         close();
 }
 
@@ -155,6 +177,10 @@ ClientEmailResult WindowEmailClient::emailClient(const QString& toEmail, const Q
         App::get().MsgBoxVelbo(QLatin1String(ClientEmailRequest::failedMessage), false, true);
         return ClientEmailResult::NotSent;
     }
+    if (writtenForAnotherAccount()) {
+        App::get().MsgBoxVelbo(QLatin1String(goneAccountMessage), false, true);
+        return ClientEmailResult::NotSent;
+    }
     const QString fromEmail = wm->userEmail;
     const int timeout = wm->requestTimeout(ClientEmailRequest::timeout);
     setSending(true);
@@ -162,6 +188,10 @@ ClientEmailResult WindowEmailClient::emailClient(const QString& toEmail, const Q
         sendClientEmail(socketForEmail, {toEmail, subject, body, cc}, fromEmail, timeout);
     setSending(false);
     return result;
+}
+
+bool WindowEmailClient::writtenForAnotherAccount() const {
+    return m_accountId && (!wm || wm->userId != *m_accountId);
 }
 
 void WindowEmailClient::setSending(bool sending) {

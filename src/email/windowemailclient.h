@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -24,8 +26,9 @@ class WindowMainBase;
 /// The opener creates it with no arguments (its open step reads the template names and chooses the
 /// default template), sets `wm`, fills To and CC, shows it and calls loadEmailTemplate(). The album
 /// it writes about is the main window's current album when it is first shown with `wm` set, and
-/// stays that album however the main window's selection moves on. It deletes itself when it closes,
-/// which only its own buttons do.
+/// stays that album however the main window's selection moves on, as the account signed in then
+/// stays the one it writes for. It deletes itself when it closes: by its own buttons, or when that
+/// account signs out or another signs in.
 class WindowEmailClient final : public QWidget, public EmailTemplateHost {
     Q_OBJECT
 public:
@@ -36,6 +39,12 @@ public:
     /// a new window on that album, To holding the client's address and CC the photographer's until
     /// a chosen template fills it, shown and filled from its template.
     static WindowEmailClient* openFrom(WindowMainBase* mainWindow);
+    /// Closes every window of mainWindow, whose account has just gone; a send under way ends first.
+    /// An open template editor stays, without its opener.
+    static void closeForGoneAccount(WindowMainBase* mainWindow);
+
+    static constexpr const char* goneAccountMessage =
+        "This e-mail was written for an account that is no longer signed in. It was not sent.";
 
     /// The main window whose album and signed-in user the e-mail is about; the opener sets it.
     QPointer<WindowMainBase> wm;
@@ -54,7 +63,8 @@ public:
     bool CanvasETs_MouseDown(int x, int y);
     void CanvasETs_Paint(QPainter& g);
     /// The client e-mail request with the window's socket and the main window's address as sender.
-    /// Without a main window it says that the e-mail could not be sent.
+    /// Without a main window it says that the e-mail could not be sent; when the account it was
+    /// opened for is no longer the one signed in, that it was not sent.
     ClientEmailResult emailClient(const QString& toEmail, const QString& subject, const QString& body,
                                   const QString& cc);
     void Event_Open();
@@ -85,8 +95,14 @@ private:
     void CreateControls();
     void captureAlbum();
     void setSending(bool sending);
+    void accountGone();
+    bool writtenForAnotherAccount() const;
 
     ControlLocks m_locks;
     AlbumPtr m_album;
+    /// The account signed in when the album was captured: the one whose client the e-mail is for.
+    std::optional<qint64> m_accountId;
     bool m_sending = false;
+    /// Its account went while a send was under way: the window closes once the send has ended.
+    bool m_closeAfterSend = false;
 };

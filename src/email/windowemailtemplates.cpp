@@ -110,6 +110,17 @@ WindowEmailTemplates::WindowEmailTemplates(QWidget* parent) : QWidget(parent), m
 
 WindowEmailTemplates::~WindowEmailTemplates() = default;
 
+void WindowEmailTemplates::forgetOpener(QWidget* newParent) {
+    wec = nullptr;
+    QWidget* over = newParent ? newParent->window() : nullptr;
+    // A new parent hides the window, and modality only takes effect on the next show.
+    const QRect place = geometry();
+    setParent(over, windowFlags());
+    setWindowModality(over ? Qt::WindowModal : Qt::ApplicationModal);
+    setGeometry(place);
+    show();
+}
+
 void WindowEmailTemplates::CreateControls() {
     QzRectangle2 = makeBox(this, "QzRectangle2");
     m_locks.add(QzRectangle2, QRect(482, 188, 328, 30), T | L);

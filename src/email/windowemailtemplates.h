@@ -49,6 +49,11 @@ public:
     /// The album-creation pane that opened the editor, if it did; it is a template host.
     QPointer<QWidget> ccca;
 
+    /// The "Email Client" window that opened the editor is about to close: the editor stays open
+    /// with its edits, over newParent's window (or over every window without one), and reports to
+    /// nobody.
+    void forgetOpener(QWidget* newParent);
+
     /// One list row: the working copy of a template, and the name it is stored under.
     struct Row {
         EmailTemplate record;

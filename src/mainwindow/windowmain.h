@@ -13,6 +13,7 @@
 #include "deferreddeletion.h"
 #include "formclient.h"
 #include "records.h"
+#include "signin.h"
 #include "spreadpicturedownload.h"
 #include "timer.h"
 #include "windowmainbase.h"
@@ -187,6 +188,10 @@ public:
     /// Signs in with userEmail and userPass, saying why it failed where asked: a refusal of the
     /// credentials, and a failure that says nothing about them (no reply, an error page).
     bool signIn(bool sayRefusal, bool sayFailure);
+    /// Signs in with the address and password given, saying why it failed. Until the service takes
+    /// them the window keeps the account, credentials and sign-in state it had, and a failure
+    /// changes none of them; a sign-out or another sign-in while the answer is awaited stands.
+    bool signInAs(const QString& email, const QString& password);
     void LoadUser();
     void LoadUserName() override;
     void Logoff();
@@ -342,6 +347,12 @@ private:
     /// Connects the comment- and spread-side handlers of the window's controls and timers.
     void connectSpreadHandlers();
     void connectCommandHandlers();
+    /// Posts the credentials to the sign-in script and says why it failed where asked; the reply
+    /// of a sign-in the service took, otherwise nothing.
+    std::optional<SignInReply> askSignIn(const QString& email, const QString& password, bool sayRefusal,
+                                         bool sayFailure);
+    /// Makes the account of the reply the one signed in, with userEmail and userPass already its own.
+    void takeSignIn(const SignInReply& reply);
     void buildLayout();
     void CreateControls(QWidget* content);
     /// Hands the canvases' paint, mouse and wheel events to their handlers.

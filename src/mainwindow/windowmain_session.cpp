@@ -14,6 +14,7 @@
 #include "scriptreply.h"
 #include "signin.h"
 #include "system.h"
+#include "windowemailclient.h"
 #include "windowmain.h"
 
 void WindowMain::forgetPreviousAccount() {
@@ -63,35 +64,62 @@ bool WindowMain::signIn(bool sayRefusal, bool sayFailure) {
     if (isLoggedInUser)
         return true;
     const auto waiting = m_deletion.hold();
-    const SignInReply reply =
-        requestSignIn(SocketVelboAuth, userEmail, userPass, requestTimeout(Endpoints::signInTimeout));
-    // Abandoned by a close of the window: nothing is to be said or signed in.
-    if (closingDown) {
+    const std::optional<SignInReply> reply = askSignIn(userEmail, userPass, sayRefusal, sayFailure);
+    if (!reply) {
         isLoggedInUser = false;
         return false;
     }
+    takeSignIn(*reply);
+    return isLoggedInUser;
+}
+
+bool WindowMain::signInAs(const QString& email, const QString& password) {
+    const auto waiting = m_deletion.hold();
+    const quint64 session = signInSession;
+    const std::optional<SignInReply> reply = askSignIn(email, password, true, true);
+    // A sign-out, or another sign-in, while the answer was on its way stays as it happened; a
+    // reply without an account leaves the window as it was, as a refusal does.
+    if (!reply || reply->adminId <= 0 || session != signInSession)
+        return false;
+    userEmail = email;
+    userPass = password;
+    takeSignIn(*reply);
+    return isLoggedInUser;
+}
+
+std::optional<SignInReply> WindowMain::askSignIn(const QString& email, const QString& password,
+                                                 bool sayRefusal, bool sayFailure) {
+    const SignInReply reply =
+        requestSignIn(SocketVelboAuth, email, password, requestTimeout(Endpoints::signInTimeout));
+    // Abandoned by a close of the window: nothing is to be said or signed in.
+    if (closingDown)
+        return std::nullopt;
     switch (reply.kind) {
     case SignInReply::Kind::WrongCredentials:
         if (sayRefusal)
             App::get().MsgBoxVelbo(
                 QStringLiteral("Error updating Velbo : Sorry the admin email and password do not match"),
                 false, true);
-        isLoggedInUser = false;
-        return false;
+        return std::nullopt;
     case SignInReply::Kind::Error:
         if (sayFailure)
             plainAlert(QStringLiteral("Error Updating Velbo: ") + shownReply(reply));
-        isLoggedInUser = false;
-        return false;
+        return std::nullopt;
     case SignInReply::Kind::SignedIn:
         break;
     }
+    return reply;
+}
+
+void WindowMain::takeSignIn(const SignInReply& reply) {
+    isLoggedInUser = false;
     // Another account than the one whose albums are on show: nothing of that one may stay, nor be
     // sent for this one. The album list is then still to be asked for.
     const bool accountChanged = reply.adminId != userId;
     if (accountChanged) {
         forgetPreviousAccount();
         albumListPending = true;
+        WindowEmailClient::closeForGoneAccount(this);
     }
     userId = reply.adminId;
     userAlbumCount = reply.albumCount;
@@ -103,7 +131,6 @@ bool WindowMain::signIn(bool sayRefusal, bool sayFailure) {
         isLoggedInUser = true;
         ++signInSession;
     }
-    return isLoggedInUser;
 }
 
 void WindowMain::LoadUser() {
@@ -169,6 +196,10 @@ void WindowMain::Logoff() {
     userPass.clear();
 
     forgetPreviousAccount();
+    WindowEmailClient::closeForGoneAccount(this);
+    // The page was filled for the account signed out; the next person to sign in must not find it.
+    if (CCCreateAlbum1)
+        CCCreateAlbum1->emptyForSignOut();
     // A load cut short here never reaches its last spread, so its progress would stay up and
     // keep Loading() true for good.
     ProgressWheel1->hide();

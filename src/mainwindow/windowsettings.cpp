@@ -207,16 +207,13 @@ void WindowSettings::doit() {
         closeWindow();
         return;
     }
-    // LogIntoVelbo answers true at once while the flag is set, so it is cleared before asking.
-    main->isLoggedInUser = false;
-    main->userEmail = email;
-    main->userPass = password;
-
+    // The typed credentials reach the main window only once the service has taken them: until then
+    // it stays signed in, or out, as it was, and everything else goes on with the account before.
     const QPointer<WindowSettings> self(this);
     m_signInUnderWay = true;
     const auto waiting = m_deletion.hold();
     const auto done = qScopeGuard([this] { m_signInUnderWay = false; });
-    const bool signedIn = main->LogIntoVelbo(true);
+    const bool signedIn = main->signInAs(email, password);
     if (!signedIn || !main)
         return;
 

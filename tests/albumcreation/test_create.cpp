@@ -852,8 +852,8 @@ TEST_F(Create, PagesAndCutRepliesToTheInsertAndTheUploadsAreNamedNeverShown) {
 
 } // namespace
 
-// A sign-in as another account fails in the sign-in window; Create's own sign-in then takes it. The
-// page was filled, and its e-mail written, for the account before: nothing is created or sent.
+// The main window holds another account's credentials; Create's own sign-in takes them. The page
+// was filled, and its e-mail written, for the account before: nothing is created or sent.
 TEST_F(Create, ASilentSignInAsAnotherAccountCreatesNothingAndWritesTheEmailAgainForIt) {
     window->userEmail = LocalService::secondEmail;
     window->userPass = LocalService::secondPassword;
@@ -866,16 +866,9 @@ TEST_F(Create, ASilentSignInAsAnotherAccountCreatesNothingAndWritesTheEmailAgain
     ASSERT_TRUE(pane->TextAreaBody->toPlainText().contains(loginLink(before)));
     ASSERT_TRUE(pane->TextAreaBody->toPlainText().contains(QStringLiteral("Cheers,\nBen")));
 
-    service.setFault(Endpoints::signIn, {LocalService::FaultKind::ServerError, 0, 1});
-    QTest::mouseClick(window->LabelUser, Qt::LeftButton);
-    QPointer<WindowSettings> settings = window->findChild<WindowSettings*>();
-    ASSERT_TRUE(settings);
-    settings->TextField1->setText(QString::fromLatin1(LocalService::sampleEmail));
-    settings->TextField2->setText(QString::fromLatin1(LocalService::samplePassword));
-    QTest::mouseClick(settings->QzButton1, Qt::LeftButton);
-    ASSERT_TRUE(settings) << "the failed sign-in keeps its window";
-    QTest::mouseClick(settings->QzButtonCancel, Qt::LeftButton);
-    ASSERT_EQ(window->userId, before) << "the failed sign-in changed no account";
+    window->userEmail = LocalService::sampleEmail;
+    window->userPass = LocalService::samplePassword;
+    ASSERT_EQ(window->userId, before);
 
     messages.clear();
     service.clearRequests();

@@ -82,15 +82,12 @@ protected:
         return settings;
     }
 
-    /// A sign-in as the sample account that fails, then Cancel: its credentials stay behind for the
-    /// next silent sign-in, while the first account's albums stay on show.
-    void leaveAFailedSignInAsTheSampleAccount() {
-        service.setFault(Endpoints::signIn, {LocalService::FaultKind::ServerError, 0, 1});
-        QPointer<WindowSettings> settings =
-            signInFromLabel(LocalService::sampleEmail, LocalService::samplePassword);
-        ASSERT_TRUE(settings) << "a failed sign-in keeps the window open";
-        EXPECT_EQ(alerts.size(), 1);
-        QTest::mouseClick(settings->QzButtonCancel, Qt::LeftButton);
+    /// The sample account's credentials in the main window, while the first account's albums stay
+    /// on show: the next silent sign-in signs in as the sample account.
+    void leaveTheSampleAccountsCredentials() {
+        window->isLoggedInUser = false;
+        window->userEmail = LocalService::sampleEmail;
+        window->userPass = LocalService::samplePassword;
     }
 
     QString pageText() const { return window->HTMLViewer1->toPlainText(); }
@@ -199,10 +196,10 @@ TEST_F(AccountSwitch, AfterAFailedAlbumListTheSameSignInFromTheLabelAsksForTheLi
     EXPECT_EQ(messages.size(), 1) << messages.join("|").toStdString();
 }
 
-// Path b: a failed sign-in, Cancel, then the New Album tab's silent sign-in as the other account.
+// Path b: the New Album tab's silent sign-in with the other account's credentials.
 TEST_F(AccountSwitch, TheNewAlbumTabsSilentSignInAsAnotherAccountForgetsTheOneBefore) {
     openAsFirstAccount();
-    ASSERT_NO_FATAL_FAILURE(leaveAFailedSignInAsTheSampleAccount());
+    leaveTheSampleAccountsCredentials();
 
     service.clearRequests();
     QTest::mouseClick(window->QzButtonNewAlbum1, Qt::LeftButton);
@@ -241,7 +238,7 @@ TEST_F(AccountSwitch, TheNewAlbumTabsSilentSignInAsAnotherAccountForgetsTheOneBe
 // account no longer signed in, and the sign-out stands.
 TEST_F(AccountSwitch, ASignOutWhileTheNewAlbumTabWaitsForTheNameOpensNothing) {
     openAsFirstAccount();
-    ASSERT_NO_FATAL_FAILURE(leaveAFailedSignInAsTheSampleAccount());
+    leaveTheSampleAccountsCredentials();
     messages.clear();
     alerts.clear();
 

@@ -13,7 +13,9 @@
 #include "passwordreset.h"
 #include "preferences.h"
 #include "qzbutton.h"
+#include "qztextarea.h"
 #include "qztextfield.h"
+#include "windowemailclient.h"
 #include "windowfixture.h"
 #include "windowsettings.h"
 
@@ -116,10 +118,132 @@ TEST_F(SignInWindow, WrongCredentialsKeepTheWindowAndThePreferences) {
     EXPECT_EQ(messages, QStringList{refused});
     EXPECT_FALSE(closed(settings));
     EXPECT_EQ(settings->TextField2->text(), QStringLiteral("wrong"));
-    // Signed out, holding what was typed, and still showing the albums it had.
-    EXPECT_FALSE(window->isLoggedInUser);
-    EXPECT_EQ(window->userPass, QStringLiteral("wrong"));
+    // Still signed in as before, with the albums it had: nothing typed took effect.
+    EXPECT_TRUE(window->isLoggedInUser);
+    EXPECT_EQ(window->userPass, LocalService::samplePassword);
     EXPECT_EQ(window->userAlbums.size(), albums);
+    EXPECT_TRUE(storedEmail().isEmpty());
+}
+
+// Signed in as the sample account, a sign-in as the second one fails in each way a sign-in fails.
+// Nothing typed takes effect, neither while the answer is awaited nor after: the window stays the
+// sample account's, for the e-mail it writes and for the next silent sign-in.
+TEST_F(SignInWindow, ASignInThatFailsChangesNothing) {
+    struct Case {
+        const char* name;
+        const char* password;
+        LocalService::Fault fault;
+        const char* said; ///< the start of the message, or of the plain alert
+    };
+    // The silence lasts for good, so the short time-out is sure to end it.
+    Endpoints::setTestTimeout(Endpoints::signIn, 1);
+    const Case cases[] = {
+        {"refusal", "wrong", {LocalService::FaultKind::Hold, 0, 1}, refused},
+        {"error page",
+         LocalService::secondPassword,
+         {LocalService::FaultKind::ServerError, 0, 1},
+         "Error Updating Velbo: Velbo answered with an error page"},
+        {"no answer",
+         LocalService::secondPassword,
+         {LocalService::FaultKind::Silence, 0, 1},
+         "Error Updating Velbo: Velbo did not answer in time"},
+    };
+    // No saved template: the e-mail window keeps the CC its opener wrote.
+    App::get().prefs->DeleteAllEmailTemplates();
+    ASSERT_TRUE(signIn());
+    window->LoadUser();
+    ASSERT_TRUE(window->currentAlbum);
+    const qint64 sampleId = service.adminIdOf(LocalService::sampleEmail);
+    ASSERT_EQ(window->userId, sampleId);
+    const auto keptAsItWas = [&] {
+        EXPECT_TRUE(window->isLoggedInUser);
+        EXPECT_EQ(window->userEmail, LocalService::sampleEmail);
+        EXPECT_EQ(window->userPass, LocalService::samplePassword);
+        EXPECT_EQ(window->userId, sampleId);
+        EXPECT_EQ(window->LabelUser->text(), QStringLiteral("Logged in as ") + LocalService::sampleEmail);
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        alerts.clear();
+        service.setFault(Endpoints::signIn, c.fault);
+        const std::size_t triesBefore = signInRequests();
+        QPointer<WindowSettings> settings = openWindow(LocalService::secondEmail, QLatin1String(c.password));
+        bool lookedAtDuringTheWait = false;
+        testsupport::whenReady(
+            settings, [&] { return signInRequests() > triesBefore; },
+            [&] {
+                keptAsItWas();
+                lookedAtDuringTheWait = true;
+                service.release();
+            });
+        QTest::mouseClick(settings->QzButton1, Qt::LeftButton);
+        // Only a held answer is sure to be awaited still when the window is looked at.
+        if (c.fault.kind == LocalService::FaultKind::Hold) {
+            EXPECT_TRUE(lookedAtDuringTheWait);
+        }
+
+        ASSERT_FALSE(closed(settings));
+        const QStringList said = messages + alerts;
+        ASSERT_EQ(said.size(), 1) << said.join("|").toStdString();
+        EXPECT_TRUE(said[0].startsWith(QLatin1String(c.said))) << said[0].toStdString();
+        keptAsItWas();
+        EXPECT_TRUE(storedEmail().isEmpty());
+        QTest::mouseClick(settings->QzButtonCancel, Qt::LeftButton);
+        ASSERT_TRUE(closed(settings));
+
+        // The e-mail window writes, and sends, from the sample account.
+        QPointer<WindowEmailClient> email = WindowEmailClient::openFrom(window);
+        ASSERT_TRUE(email);
+        EXPECT_EQ(email->TextFieldCC->text(), LocalService::sampleEmail);
+        email->TextFieldSubject->setText(QStringLiteral("Your album"));
+        email->TextAreaBody->setPlainText(QStringLiteral("Have a look."));
+        service.clearFaults();
+        const std::size_t mailsBefore = service.outbox().size();
+        email->QzButtonSendEmail_action();
+        const auto mails = service.outbox();
+        ASSERT_EQ(mails.size(), mailsBefore + 1);
+        EXPECT_EQ(mails.back().from, LocalService::sampleEmail);
+        delete email.data();
+
+        // A silent sign-in signs in as the sample account.
+        window->isLoggedInUser = false;
+        ASSERT_TRUE(window->LogIntoVelbo(false));
+        EXPECT_EQ(window->userId, sampleId);
+    }
+}
+
+// Nobody was signed in: nobody is after the failure, and the stored account still signs in silently.
+TEST_F(SignInWindow, AFailedSignInWithNobodySignedInLeavesNobodySignedIn) {
+    window->userEmail = LocalService::sampleEmail;
+    window->userPass = LocalService::samplePassword;
+    QPointer<WindowSettings> settings = openWindow(LocalService::secondEmail, QStringLiteral("wrong"));
+    QTest::mouseClick(settings->QzButton1, Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{refused});
+    EXPECT_FALSE(window->isLoggedInUser);
+    EXPECT_EQ(window->LabelUser->text(), QStringLiteral("Not Logged In"));
+    ASSERT_TRUE(window->LogIntoVelbo(false));
+    EXPECT_EQ(window->userId, service.adminIdOf(LocalService::sampleEmail));
+}
+
+// A Logout while the answer is awaited stays: the sign-in that comes after it is not taken.
+TEST_F(SignInWindow, ALogoutDuringTheWaitStays) {
+    ASSERT_TRUE(signIn());
+    window->LoadUser();
+    service.setFault(Endpoints::signIn, {LocalService::FaultKind::Hold, 0, 1});
+    QPointer<WindowSettings> settings = openWindow(LocalService::secondEmail, LocalService::secondPassword);
+    testsupport::whenReady(
+        settings, [this] { return service.held(Endpoints::signIn) == 1; },
+        [&] {
+            MainMenuBar::instance()->item(QStringLiteral("FileLogout"))->trigger();
+            service.release();
+        });
+    QTest::mouseClick(settings->QzButton1, Qt::LeftButton);
+    EXPECT_FALSE(window->isLoggedInUser);
+    EXPECT_TRUE(window->userEmail.isEmpty());
+    EXPECT_EQ(window->LabelUser->text(), QStringLiteral("Not Logged In"));
+    EXPECT_TRUE(window->userAlbums.isEmpty());
     EXPECT_TRUE(storedEmail().isEmpty());
 }
 
@@ -150,7 +274,8 @@ TEST_F(SignInWindow, APasswordInAnotherLetterCaseIsAnotherPassword) {
     QPointer<WindowSettings> settings = openWindow(LocalService::sampleEmail, upperPassword);
     QTest::mouseClick(settings->QzButton1, Qt::LeftButton);
     EXPECT_EQ(signInRequests(), 1u);
-    EXPECT_EQ(window->userPass, upperPassword);
+    EXPECT_EQ(messages, QStringList{refused});
+    EXPECT_EQ(window->userPass, LocalService::samplePassword) << "a refused password takes no place";
 }
 
 TEST_F(SignInWindow, TheForgotPasswordLabelShowsItsWholeText) {
