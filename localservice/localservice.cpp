@@ -614,7 +614,7 @@ long long LocalService::adminIdOf(const std::string& email) const {
 }
 
 long long LocalService::addAccount(const std::string& email, const std::string& password,
-                                  const std::string& firstName, const std::string& lastName) {
+                                   const std::string& firstName, const std::string& lastName) {
     return m_impl->store.addAccount({0, email, password, firstName, lastName});
 }
 

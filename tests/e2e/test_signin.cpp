@@ -114,7 +114,8 @@ TEST_F(StartUp, APasswordWithBlanksAtItsEndsIsStoredAsTyped) {
     QTest::keyClicks(settings->TextField1, email);
     QTest::keyClicks(settings->TextField2, password);
     QTest::mouseClick(settings->QzButton1, Qt::LeftButton);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return window->isLoggedInUser && (!settings || !settings->isVisible()); }));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return window->isLoggedInUser && (!settings || !settings->isVisible()); }));
     EXPECT_EQ(Globals::PWencryption(Preferences().getValue("password"), "decrypt"), password);
 
     // The next start reads the stored sign-in back and signs in without asking.
