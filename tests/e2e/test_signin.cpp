@@ -15,6 +15,8 @@
 #include "globals.h"
 #include "localservice.h"
 #include "preferences.h"
+#include "qzbutton.h"
+#include "qztextfield.h"
 #include "system.h"
 #include "testsupport.h"
 #include "windowmain.h"
