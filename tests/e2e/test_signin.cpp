@@ -118,7 +118,8 @@ TEST_F(StartUp, APasswordWithBlanksAtItsEndsIsStoredAsTyped) {
     QTest::mouseClick(settings->QzButton1, Qt::LeftButton);
     ASSERT_TRUE(testsupport::waitUntil(
         [&] { return window->isLoggedInUser && (!settings || !settings->isVisible()); }));
-    EXPECT_EQ(Globals::PWencryption(Preferences().getValue("password"), "decrypt"), password);
+    EXPECT_EQ(Globals::PWencryption(Preferences().getValue("password"), "decrypt").toStdString(),
+              password.toStdString());
 
     // The next start reads the stored sign-in back and signs in without asking.
     delete window;

@@ -58,6 +58,10 @@ run_refused() {
     xdotool mousemove --window "$box" 367 $((HEIGHT - 39)) click 1 2>/dev/null || true
     sleep 1
   done
+  if kill -0 "$refused" 2>/dev/null; then
+    kill "$refused"
+    fail "the refused copy went on running; its stderr: $(cat "$work/refused.err")"
+  fi
   status=0
   wait "$refused" || status=$?
   refused=""
