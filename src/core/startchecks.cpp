@@ -1,3 +1,4 @@
+// The checks of the program's start: its hosts, and the lock on the preferences folder.
 #include "startchecks.h"
 
 #include <QDir>
@@ -15,8 +16,8 @@ std::optional<QString> hostRefusal() {
     const QString variable = Config::insecureHostVariable();
     if (variable.isEmpty())
         return std::nullopt;
-    return QStringLiteral("Velbo Desktop talks to Velbo only over https. Please set %1 to an https address, "
-                          "or to one on this computer.")
+    return QStringLiteral("Velbo Desktop talks to Velbo only over https."
+                          " Please set %1 to an https address, or to one on this computer.")
         .arg(variable);
 }
 
