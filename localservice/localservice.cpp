@@ -615,6 +615,11 @@ long long LocalService::adminIdOf(const std::string& email) const {
     return account ? account->id : -1;
 }
 
+long long LocalService::addAccount(const std::string& email, const std::string& password,
+                                   const std::string& firstName, const std::string& lastName) {
+    return m_impl->store.addAccount({0, email, password, firstName, lastName});
+}
+
 long long LocalService::addSampleAlbum(const std::string& email, const std::string& name, int spreadCount,
                                        int width, int height) {
     const auto account = m_impl->store.accountByEmail(email);

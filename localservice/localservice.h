@@ -143,6 +143,9 @@ public:
         std::string author;
         std::string text;
     };
+    /// A new account without albums; its admin id, or -1 when the address is taken.
+    long long addAccount(const std::string& email, const std::string& password, const std::string& firstName,
+                         const std::string& lastName);
     /// A new album of spreadCount generated JPEG spreads (width x height) for the account, each
     /// showing its number from 1; returns its id, or -1 when there is no such account.
     long long addSampleAlbum(const std::string& email, const std::string& name, int spreadCount,

@@ -367,6 +367,20 @@ long long ServiceStore::albumCount(long long adminId) const {
     return query.next() ? query.integer(0) : 0;
 }
 
+long long ServiceStore::addAccount(const Account& account) {
+    std::lock_guard lock(m_mutex);
+    if (!m_db)
+        return -1;
+    const bool inserted =
+        Statement(m_db.get(), "INSERT INTO accounts(email, password, firstname, lastname) VALUES(?, ?, ?, ?)")
+            .bind(1, account.email)
+            .bind(2, account.password)
+            .bind(3, account.firstName)
+            .bind(4, account.lastName)
+            .run();
+    return inserted ? sqlite3_last_insert_rowid(m_db.get()) : -1;
+}
+
 bool ServiceStore::setPassword(long long adminId, const std::string& password) {
     std::lock_guard lock(m_mutex);
     if (!m_db)

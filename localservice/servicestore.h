@@ -63,6 +63,8 @@ public:
     /// The account with this e-mail, compared without regard to case.
     std::optional<Account> accountByEmail(const std::string& email) const;
     long long albumCount(long long adminId) const;
+    /// A new account without albums; its admin id, or -1 when the address is taken.
+    long long addAccount(const Account& account);
     /// Gives the account a new password; false when there is no such account.
     bool setPassword(long long adminId, const std::string& password);
     /// Whether some album names this e-mail, compared without regard to case, as its client's.

@@ -8,8 +8,25 @@
 #include "mainmenubar.h"
 #include "msgboxvelbowindow.h"
 #include "softwareupdate.h"
+#include "startchecks.h"
 #include "textfonts.h"
 #include "windowmain.h"
+
+namespace {
+// Long enough for a copy that is ending (the one an update relaunches us from) to let go of the lock.
+constexpr int lockWaitMs = 5000;
+
+/// Says why the program does not start, on stderr and, unless it runs without a window, in the
+/// message box; the exit code.
+int refuseStart(App& app, const QString& message, bool withWindow) {
+    std::fputs(message.toLocal8Bit().constData(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+    if (withWindow)
+        app.MsgBoxVelbo(message, false, true);
+    return 1;
+}
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
@@ -30,8 +47,21 @@ int main(int argc, char** argv) {
     MainMenuBar::instance();
     MsgBoxVelboWindow::install();
 
+    // Held until the program ends: one copy at a time reads and writes the preferences.
+    StartChecks::PreferencesLock preferencesLock;
     try {
-        if (const auto code = SoftwareUpdate::commandLine(QCoreApplication::arguments()))
+        const QStringList arguments = QCoreApplication::arguments();
+        // The version is only printed: it needs no host and no preferences. Everything else checks
+        // the hosts before any request, and takes the lock before any preference is read.
+        if (!arguments.contains(QLatin1String("--version"))) {
+            const bool withWindow = !arguments.contains(QLatin1String("--self-update"));
+            if (const auto refusal = StartChecks::hostRefusal())
+                return refuseStart(app, *refusal, withWindow);
+            preferencesLock = StartChecks::lockPreferencesFolder(lockWaitMs);
+            if (preferencesLock.otherCopyRunning)
+                return refuseStart(app, QString::fromLatin1(StartChecks::alreadyRunningMessage), withWindow);
+        }
+        if (const auto code = SoftwareUpdate::commandLine(arguments))
             return *code;
         app.Open();
         WindowMain::get();

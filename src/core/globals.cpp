@@ -33,8 +33,9 @@ QString PWencryption(const QString& text, const QString& mode) {
             return QString();
         return decoded;
     }
+    // Not trimmed: the stored password must be the one that signed in, blanks and all.
     if (equalsIgnoreCase(mode, QStringLiteral("encrypt")))
-        return base64Lines(blowfishEncrypt(key, text.trimmed().toUtf8()), 76);
+        return base64Lines(blowfishEncrypt(key, text.toUtf8()), 76);
     return QString();
 }
 

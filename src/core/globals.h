@@ -8,7 +8,7 @@ class QWidget;
 
 /// Stateless helpers: the stored-password cipher and the screen lookups.
 namespace Globals {
-/// mode "encrypt" (ignoring case): trims, enciphers the UTF-8 bytes, Base64 in 76-character lines.
+/// mode "encrypt" (ignoring case): enciphers the UTF-8 bytes as they are, Base64 in 76-character lines.
 /// mode "decrypt": the reverse; text that does not decipher cleanly gives "". Any other mode gives "".
 QString PWencryption(const QString& text, const QString& mode);
 

@@ -14,4 +14,11 @@ QString imageUrl();
 QString webUrl();
 /// An extra certificate file to trust for HTTPS; empty when none is configured.
 QString caFile();
+
+/// Whether the program may talk to this address: https with a host, or plain http to this computer
+/// only (the local service of tests and development).
+bool isSecureAddress(const QString& url);
+/// The first of the host variables whose address isSecureAddress refuses; "" when every host may be
+/// used. Every host gets a password, the clients' pictures or the link that clients are sent.
+QString insecureHostVariable();
 } // namespace Config

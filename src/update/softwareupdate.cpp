@@ -1,11 +1,8 @@
 // The updater's state, the update check and the main window's entry points.
 #include "softwareupdate.h"
 
-#include <algorithm>
-
 #include <QLoggingCategory>
 #include <QRegularExpression>
-#include <QUrl>
 
 #include "app.h"
 #include "config.h"
@@ -93,7 +90,7 @@ bool updateCheck(bool mayStartDownload) {
     if (!installedBundle())
         return refuseCheck(notBundleOutcome);
     const QString source = Config::secureServiceUrl();
-    if (!sourceIsSecure(source))
+    if (!Config::isSecureAddress(source))
         return refuseCheck(insecureOutcome, source + QLatin1String(insecureAdvice));
 
     const std::optional<QString> file = fetchVersionFile();
@@ -249,28 +246,6 @@ void resetState() {
 
 QString productFolder() {
     return preferencesFolder();
-}
-
-bool sourceIsSecure(const QString& url) {
-    const QUrl parsed(url);
-    const QString scheme = parsed.scheme().toLower();
-    if (scheme == QLatin1String("https"))
-        return !parsed.host().isEmpty();
-    if (scheme != QLatin1String("http"))
-        return false;
-    // Plain http only where nothing crosses a network: the local service of tests and development.
-    const QString host = parsed.host();
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || host == QLatin1String("::1"))
-        return true;
-    // 127.0.0.0/8, written as four numbers: a name that merely begins with them is another host.
-    const QStringList parts = host.split(QLatin1Char('.'));
-    if (parts.size() != 4 || parts[0] != QLatin1String("127"))
-        return false;
-    return std::all_of(parts.begin(), parts.end(), [](const QString& part) {
-        bool number = false;
-        const int value = part.toInt(&number);
-        return number && value >= 0 && value <= 255 && !part.startsWith(QLatin1Char('+'));
-    });
 }
 
 QString shellQuote(const QString& path) {

@@ -74,8 +74,6 @@ bool isArchiveName(const QString& name, QString* version = nullptr);
 /// The archive of the version in the product folder, the first by name when several spellings of
 /// its name are there; "" when there is none.
 QString archiveOf(const QString& version);
-/// Whether updates may come from this address: https, or plain http to this machine only.
-bool sourceIsSecure(const QString& url);
 
 /// Installs the downloaded archive and quits the program, for the script to replace and relaunch
 /// it; shows a message and keeps the archive when it cannot.

@@ -94,7 +94,7 @@ void ThreadDownloadUpdate::download() {
         return;
     // The check starts no download in these cases; a download started some other way is refused
     // all the same.
-    if (!SoftwareUpdate::installedBundle() || !SoftwareUpdate::sourceIsSecure(Config::secureServiceUrl()))
+    if (!SoftwareUpdate::installedBundle() || !Config::isSecureAddress(Config::secureServiceUrl()))
         return;
     const QDir folder(SoftwareUpdate::productFolder());
     if (!QDir().mkpath(folder.path()))

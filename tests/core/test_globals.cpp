@@ -9,11 +9,11 @@
 #include "textutil.h"
 
 namespace {
-TEST(PWencryption, RoundTripTrimsAndKeepsUnicode) {
+TEST(PWencryption, RoundTripKeepsBlanksAndUnicode) {
     const QString stored = Globals::PWencryption("  pässwörd €  ", "encrypt");
     EXPECT_FALSE(stored.isEmpty());
-    EXPECT_EQ(stored, Globals::PWencryption("pässwörd €", "ENCRYPT"));
-    EXPECT_EQ(Globals::PWencryption(stored, "Decrypt"), QString::fromUtf8("pässwörd €"));
+    EXPECT_NE(stored, Globals::PWencryption("pässwörd €", "ENCRYPT"));
+    EXPECT_EQ(Globals::PWencryption(stored, "Decrypt"), QString::fromUtf8("  pässwörd €  "));
 }
 
 TEST(PWencryption, LongOutputIsBrokenInto76CharacterLines) {

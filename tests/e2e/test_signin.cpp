@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -13,8 +15,12 @@
 #include "globals.h"
 #include "localservice.h"
 #include "preferences.h"
+#include "qzbutton.h"
+#include "qztextfield.h"
 #include "system.h"
+#include "testsupport.h"
 #include "windowmain.h"
+#include "windowsettings.h"
 
 namespace {
 /// The program's start-up against the local service, with the stored sign-in written first.
@@ -88,6 +94,44 @@ TEST_F(StartUp, NoStoredSignInMakesNoRequest) {
     EXPECT_TRUE(service.requests().empty());
     // First start: the built-in templates were written.
     EXPECT_EQ(app.prefs->getSavedEmailTemplateNames().size(), 3);
+}
+
+// Blanks at either end are part of the password: what signed in through "My Account" is what the
+// next start signs in with.
+TEST_F(StartUp, APasswordWithBlanksAtItsEndsIsStoredAsTyped) {
+    const QString email = QStringLiteral("blanks@velbo.test");
+    const QString password = QStringLiteral("  secret pw  ");
+    ASSERT_GT(service.addAccount(email.toStdString(), password.toStdString(), "Cleo", "Blanks"), 0);
+    open();
+    // It deletes itself when it closes.
+    QPointer<WindowSettings> settings;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<WindowSettings*>(widget); shown && shown->isVisible())
+                settings = shown;
+        return settings != nullptr;
+    }));
+    settings->TextField1->clear();
+    settings->TextField2->clear();
+    QTest::keyClicks(settings->TextField1, email);
+    QTest::keyClicks(settings->TextField2, password);
+    QTest::mouseClick(settings->QzButton1, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return window->isLoggedInUser && (!settings || !settings->isVisible()); }));
+    EXPECT_EQ(Globals::PWencryption(Preferences().getValue("password"), "decrypt").toStdString(),
+              password.toStdString());
+
+    // The next start reads the stored sign-in back and signs in without asking.
+    delete window;
+    window = nullptr;
+    service.clearRequests();
+    open();
+    EXPECT_TRUE(window->isLoggedInUser);
+    EXPECT_EQ(window->userId, service.adminIdOf(email.toStdString()));
+    const auto requests = service.requestsTo("/crm_scripts/velbo/velbogetadminid.php");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].field("adminpasscode"), password.toStdString());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
 }
 
 // Each failure says what it was, once: a page in place of the reply is no unreachable service.

@@ -1,4 +1,7 @@
 // Host configuration from the environment.
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "config.h"
@@ -63,6 +66,71 @@ const ConfigCase kConfigCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigFromEnvironment, ::testing::ValuesIn(kConfigCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SecureAddress, OnlyHttpsOrPlainHttpToThisComputer) {
+    const std::pair<const char*, bool> cases[] = {
+        {"https://www.velbo.com", true},
+        {"HTTPS://www.velbo.com:8443", true},
+        {"https://192.0.2.2:8443/album", true},
+        {"http://127.0.0.1:8766", true},
+        {"http://127.1.2.3", true},
+        {"http://[::1]:8766", true},
+        {"http://LocalHost:8766", true},
+        {"http://www.velbo.com", false},
+        {"http://192.0.2.2:8766", false},
+        {"http://10.0.0.5", false},
+        {"http://localhost.velbo.example", false},
+        {"http://127.0.0.1.velbo.example", false},
+        {"http://127.0.0.256", false},
+        {"ftp://127.0.0.1", false},
+        {"file:///tmp/update", false},
+        {"www.velbo.com", false},
+        {"127.0.0.1:8766", false},
+        {"https://", false},
+        {"", false},
+    };
+    for (const auto& [url, secure] : cases)
+        EXPECT_EQ(Config::isSecureAddress(QLatin1String(url)), secure) << url;
+}
+
+struct HostCase {
+    const char* name;
+    const char* variable;
+    QByteArray value; // null: unset
+    bool refused;
+};
+
+class HostsAtStart : public ::testing::TestWithParam<HostCase> {};
+
+// Each host variable is checked, with the others at their defaults; the refused one is named.
+TEST_P(HostsAtStart, RefuseAnyAddressButHttpsOrThisComputer) {
+    const char* hosts[] = {"VELBO_SERVICE_URL", "VELBO_SECURE_SERVICE_URL", "VELBO_IMAGE_URL",
+                           "VELBO_WEB_URL"};
+    std::vector<std::unique_ptr<ScopedEnv>> unset;
+    for (const char* variable : hosts)
+        unset.push_back(std::make_unique<ScopedEnv>(variable, QByteArray()));
+    const ScopedEnv env(GetParam().variable, GetParam().value);
+    EXPECT_EQ(Config::insecureHostVariable(),
+              GetParam().refused ? QString::fromLatin1(GetParam().variable) : QString());
+}
+
+const HostCase kHostCases[] = {
+    {"Defaults", "VELBO_SERVICE_URL", QByteArray(), false},
+    {"ServiceLoopbackHttp", "VELBO_SERVICE_URL", "http://127.0.0.1:8766", false},
+    {"ServiceHttpsElsewhere", "VELBO_SERVICE_URL", "https://192.0.2.2:8443", false},
+    {"ServiceHttpElsewhere", "VELBO_SERVICE_URL", "http://192.0.2.2:8766", true},
+    {"ServiceNoScheme", "VELBO_SERVICE_URL", "www.velbo.com", true},
+    {"SecureServiceHttpElsewhere", "VELBO_SECURE_SERVICE_URL", "http://www.velbo.com", true},
+    {"SecureServiceLocalhostHttp", "VELBO_SECURE_SERVICE_URL", "http://localhost:8766", false},
+    {"ImageOtherScheme", "VELBO_IMAGE_URL", "ftp://images.velbo.com", true},
+    {"ImageHttpsWithoutHost", "VELBO_IMAGE_URL", "https://", true},
+    {"ImageLoopbackHttps", "VELBO_IMAGE_URL", "https://127.0.0.1:8767", false},
+    {"WebHttpElsewhere", "VELBO_WEB_URL", "http://www.velbo.com", true},
+    {"WebLoopbackHttp", "VELBO_WEB_URL", "http://[::1]:8766", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostsAtStart, ::testing::ValuesIn(kHostCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

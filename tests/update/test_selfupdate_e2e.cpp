@@ -3,6 +3,7 @@
 // relaunches the new version.
 #include <QFileInfo>
 
+#include "startchecks.h"
 #include "updatefixture.h"
 
 namespace {
@@ -69,6 +70,9 @@ protected:
         QFile relaunched(relaunchedFile());
         ASSERT_TRUE(relaunched.open(QIODevice::ReadOnly));
         EXPECT_EQ(relaunched.readAll().trimmed(), QByteArray("Velbo Desktop 1.1.4"));
+        // The copy that installed has let go of the preferences folder, for the new version to take.
+        const QString lockName = QFileInfo(StartChecks::lockFilePath()).fileName();
+        EXPECT_TRUE(productFiles(lockName).isEmpty());
         EXPECT_EQ(runProgram(bundle, {QStringLiteral("--version")}).output.trimmed(),
                   QStringLiteral("Velbo Desktop 1.1.4"));
         EXPECT_TRUE(productFiles(QStringLiteral("VBOupdate")).isEmpty());

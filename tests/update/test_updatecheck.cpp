@@ -40,28 +40,6 @@ TEST(UpdateVersion, ComparesAsNumberTriplesAndShowsRunTogether) {
     EXPECT_EQ(SoftwareUpdate::runningVersion().text(), QStringLiteral("113"));
 }
 
-TEST(UpdateSource, OnlyHttpsOrPlainHttpToThisMachine) {
-    const std::pair<const char*, bool> cases[] = {
-        {"https://www.velbo.com", true},
-        {"HTTPS://www.velbo.com:8443", true},
-        {"http://127.0.0.1:8766", true},
-        {"http://127.1.2.3", true},
-        {"http://[::1]:8766", true},
-        {"http://LocalHost:8766", true},
-        {"http://www.velbo.com", false},
-        {"http://10.0.0.5", false},
-        {"http://localhost.velbo.example", false},
-        {"http://127.0.0.1.velbo.example", false},
-        {"ftp://127.0.0.1", false},
-        {"file:///tmp/update", false},
-        {"www.velbo.com", false},
-        {"https://", false},
-        {"", false},
-    };
-    for (const auto& [url, secure] : cases)
-        EXPECT_EQ(SoftwareUpdate::sourceIsSecure(QLatin1String(url)), secure) << url;
-}
-
 TEST_F(UpdateTest, UpToDateWhenTheOnlineVersionIsTheRunningOne) {
     publish(1, 1, 3);
     EXPECT_FALSE(SoftwareUpdate::UpdateIsAvailable());
