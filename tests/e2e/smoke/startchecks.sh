@@ -12,32 +12,10 @@ storesignin="$4"
 work=$(mktemp -d)
 trap 'kill "${xvfb:-}" "${first:-}" "${refused:-}" "${svc:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-# Every wait below only bounds a hang: a busy machine may take long for any step.
-hang=1200
-wait_for() { # a shell test, repeated every 0.1 s
-  for _ in $(seq 1 $hang); do eval "$1" && return 0; sleep 0.1; done
-  echo "startchecks: gave up waiting for: $1"; return 1
-}
+name=startchecks
+# shellcheck source=session.sh
+source "$(dirname "$0")/session.sh"
 fail() { echo "startchecks: $*"; exit 1; }
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-wait_for '[ -s "$work/display" ]' || { cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-
-"$service" --data "$work/service" --port 0 >"$work/service.out" 2>"$work/service.log" &
-svc=$!
-wait_for 'grep -q "^Scripts at " "$work/service.out"' || { cat "$work/service.log"; exit 1; }
-base=$(sed -n 's/^Scripts at //p' "$work/service.out")
-port=${base##*:}
-export VELBO_SERVICE_URL="$base"
-export VELBO_SECURE_SERVICE_URL="https://127.0.0.1:$((port + 1))"
-export VELBO_IMAGE_URL="https://127.0.0.1:$((port + 1))"
-export VELBO_WEB_URL="$base"
-export VELBO_CA_FILE="$work/service/cert.pem"
-email=$(sed -n 's/^Sample account: e-mail \([^,]*\), password .*/\1/p' "$work/service.out")
-password=$(sed -n 's/^Sample account: e-mail [^,]*, password //p' "$work/service.out")
 
 requests() { wc -l <"$work/service.log"; }
 fingerprint() { sha256sum "$XDG_CONFIG_HOME/Velbo/preferences.txt"; }
