@@ -84,7 +84,8 @@ QString ReplacementOutcome::message(int existing, int files) const {
     // Only the album that is still on show is read again after the run; the sentence about kept
     // spreads says so itself.
     if (keptUnshown)
-        text += QLatin1Char(' ') + DeletionMessages::keptAddedElsewhere;
+        text += QLatin1Char(' ') + (kind == Kind::AlbumChanged ? DeletionMessages::keptAddedElsewhereOffShow
+                                                               : DeletionMessages::keptAddedElsewhere);
     else if (kind != Kind::AlbumChanged)
         text += QStringLiteral(" The album now shows what Velbo holds.");
     return text;

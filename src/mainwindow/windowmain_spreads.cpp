@@ -451,9 +451,11 @@ void WindowMain::deleteSpread() {
     }
     const std::optional<QString> keepList = keepListFor(listed.spreads, chosen->id);
     if (!keepList) {
-        if (target == currentAlbum)
+        const bool onShow = target == currentAlbum;
+        if (onShow)
             loadAlbum();
-        App::get().MsgBoxVelbo(DeletionMessages::spreadGone, false, true);
+        App::get().MsgBoxVelbo(onShow ? DeletionMessages::spreadGone : DeletionMessages::spreadGoneOffShow,
+                               false, true);
         return;
     }
     const QList<SpreadPtr> kept = keptSpreads(listed.spreads, {chosen->id});
@@ -462,9 +464,12 @@ void WindowMain::deleteSpread() {
     const bool keepsUnshown = std::any_of(kept.begin(), kept.end(), [&stripIds](const SpreadPtr& entry) {
         return !stripIds.contains(entry->id);
     });
-    const auto sayWhatWasKept = [keepsUnshown] {
+    // Only the album still on show is read again once the delete is over.
+    const auto sayWhatWasKept = [this, keepsUnshown, &target] {
         if (keepsUnshown)
-            App::get().MsgBoxVelbo(DeletionMessages::keptAddedElsewhere, false, true);
+            App::get().MsgBoxVelbo(target == currentAlbum ? DeletionMessages::keptAddedElsewhere
+                                                          : DeletionMessages::keptAddedElsewhereOffShow,
+                                   false, true);
     };
     // A load of the album while the list came has replaced its spreads already.
     target->spreads.removeOne(chosen);

@@ -525,6 +525,7 @@ TEST_F(ReplaceRun, AnotherAlbumOpenedDuringTheRunStopsItAndTheMessageCountsWhatW
         size_t deletions;
         size_t additions;
         size_t listReads = 0; ///< the list read before the deletion; nothing reloads an album not on show
+        bool addedElsewhere = false; ///< a spread is added from a second computer before the run
     };
     const QString stopped = QStringLiteral(
         "Another album was opened while the spreads were being replaced, so the replacement stopped. ");
@@ -537,6 +538,12 @@ TEST_F(ReplaceRun, AnotherAlbumOpenedDuringTheRunStopsItAndTheMessageCountsWhatW
          QStringLiteral("2 of 2 spreads were replaced; the 1 spreads after them were deleted; the new order "
                         "was not sent."),
          2, 2, 1, 0, 1},
+        // The album is no longer on show, so the message cannot say that it shows what Velbo holds.
+        {"during a deletion that keeps a spread added elsewhere", 3, 2, Endpoints::deleteSpread,
+         QStringLiteral("2 of 2 spreads were replaced; the 1 spreads after them were deleted; the new order "
+                        "was not sent. ") +
+             DeletionMessages::keptAddedElsewhereOffShow,
+         3, 2, 1, 0, 1, true},
         {"during the additions", 1, 3, Endpoints::addSpread,
          QStringLiteral("1 of 1 spreads were replaced; 1 of 2 new spreads were added."), 2, 1, 0, 1},
     };
@@ -545,6 +552,8 @@ TEST_F(ReplaceRun, AnotherAlbumOpenedDuringTheRunStopsItAndTheMessageCountsWhatW
         const AlbumPtr shown = showAnotherAlbum(c.spreads);
         QPointer<WindowReplaceAllSpreads> dialog = openWith(files(c.files));
         ASSERT_TRUE(dialog);
+        if (c.addedElsewhere)
+            addedElsewhere(shown->albumid, 1, 2048, 1024);
         auto other = std::make_shared<album>();
         other->albumid = shown->albumid + 1000;
         service.setFault(c.held, {LocalService::FaultKind::Hold});

@@ -320,6 +320,55 @@ TEST_F(DeleteSpreadWindow, ASpreadNoLongerOnVelboSendsNoDelete) {
     }
 }
 
+// Another album is picked while the delete waits: nothing of this one is drawn again, so its
+// messages do not say that it shows what Velbo holds.
+TEST_F(DeleteSpreadWindow, APickWhileTheDeleteWaitsLeavesOutThatTheAlbumShowsWhatVelboHolds) {
+    struct Case {
+        const char* name;
+        const char* held;    ///< the album is picked while the first request to this script waits
+        bool spreadAdded;    ///< a spread is added elsewhere; else the chosen one is deleted elsewhere
+        const QString& said;
+    };
+    const Case cases[] = {
+        {"a spread added elsewhere is kept", Endpoints::deleteSpread, true,
+         DeletionMessages::keptAddedElsewhereOffShow},
+        {"the chosen spread is already gone", Endpoints::spreads, false, DeletionMessages::spreadGoneOffShow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->ImageBrowser1->cells.clear();
+        const AlbumPtr shown = showAlbum(3);
+        const QList<qint64> ids = albumIds();
+        if (c.spreadAdded) {
+            addedElsewhere(shown->albumid, 1);
+        } else {
+            FormClient elsewhere;
+            ASSERT_FALSE(requestDeleteSpreads(elsewhere, shown->albumid, keepListText({ids[0], ids[2]}),
+                                              window->userId)
+                             .failed());
+            service.clearRequests();
+        }
+        auto other = std::make_shared<album>();
+        other->albumid = shown->albumid + 1000;
+        service.setFault(c.held, {LocalService::FaultKind::Hold, 0, 1});
+        bool picked = false;
+        testsupport::whenReady(
+            window, [&] { return service.held(c.held) == 1; },
+            [&] {
+                window->currentAlbum = other;
+                picked = true;
+                service.release();
+            });
+        selectCell(1);
+        messages.clear();
+        window->deleteSpread();
+        ASSERT_TRUE(picked);
+        EXPECT_EQ(messages, (QStringList{question(2), c.said}));
+        service.clearFaults();
+        service.clearRequests();
+    }
+}
+
 TEST_F(DeleteSpreadWindow, ALogoutWhileTheListIsReadSendsNothing) {
     const AlbumPtr shown = showAlbum(3);
     const QList<qint64> ids = albumIds();

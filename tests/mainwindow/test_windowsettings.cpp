@@ -135,8 +135,6 @@ TEST_F(SignInWindow, ASignInThatFailsChangesNothing) {
         LocalService::Fault fault;
         const char* said; ///< the start of the message, or of the plain alert
     };
-    // The silence lasts for good, so the short time-out is sure to end it.
-    Endpoints::setTestTimeout(Endpoints::signIn, 1);
     const Case cases[] = {
         {"refusal", "wrong", {LocalService::FaultKind::Hold, 0, 1}, refused},
         {"error page",
@@ -178,7 +176,12 @@ TEST_F(SignInWindow, ASignInThatFailsChangesNothing) {
                 lookedAtDuringTheWait = true;
                 service.release();
             });
+        // The silence lasts for good, so a short time-out is sure to end it; the others keep the
+        // usual one, so that a slow machine's release still comes in time.
+        if (c.fault.kind == LocalService::FaultKind::Silence)
+            Endpoints::setTestTimeout(Endpoints::signIn, 1);
         QTest::mouseClick(settings->QzButton1, Qt::LeftButton);
+        Endpoints::clearTestTimeouts();
         // Only a held answer is sure to be awaited still when the window is looked at.
         if (c.fault.kind == LocalService::FaultKind::Hold) {
             EXPECT_TRUE(lookedAtDuringTheWait);
