@@ -1,7 +1,6 @@
 // The replacement run of the "Replace Spreads" dialog: every spread gets the picture of the new file
 // at its position, the surplus spreads deleted (every other spread that Velbo holds kept) and extra files
 // added, all on the album that was current when the run began; a run that cannot finish says how far it got.
-#include <algorithm>
 
 #include <QFileInfo>
 #include <QLabel>
@@ -118,21 +117,19 @@ private:
             return;
         if (listed.kind == SpreadListReply::Kind::Error) {
             m_outcome.kind = ReplacementOutcome::Kind::ListUnread;
-            m_outcome.failure = QStringLiteral("the spreads of \"%1\" could not be read from Velbo (%2)")
-                                    .arg(m_album->albumname, listed.problem);
+            m_outcome.failure = DeletionMessages::listNotReadReason(m_album->albumname) +
+                                QStringLiteral(" (%1)").arg(listed.problem);
             return;
         }
         if (listed.unreadable > 0) {
             m_outcome.kind = ReplacementOutcome::Kind::ListUnread;
-            m_outcome.failure =
-                QStringLiteral("Velbo's list of this album holds a spread that Velbo Desktop cannot read");
+            m_outcome.failure = DeletionMessages::unreadableRecordReason;
             return;
         }
         const QList<qint64> shownIds = spreadIdsOf(m_existing);
         const QList<qint64> keptIds = spreadIdsOf(keptSpreads(listed.spreads, shownIds.mid(m_n)));
         const int going = int(listed.spreads.size() - keptIds.size());
-        const bool keptUnshown = std::any_of(keptIds.begin(), keptIds.end(),
-                                             [&shownIds](qint64 id) { return !shownIds.contains(id); });
+        const bool keptUnshown = keepsUnshown(keptIds, shownIds);
         // The surplus spreads were all deleted elsewhere already.
         if (going == 0) {
             m_outcome.keptUnshown = keptUnshown;

@@ -461,12 +461,10 @@ void WindowMain::deleteSpread() {
     const QList<SpreadPtr> kept = keptSpreads(listed.spreads, {chosen->id});
     // Spreads added, deleted or moved elsewhere: only a fresh load shows the album as Velbo has it.
     const bool asShown = spreadIdsOf(listed.spreads) == stripIds;
-    const bool keepsUnshown = std::any_of(kept.begin(), kept.end(), [&stripIds](const SpreadPtr& entry) {
-        return !stripIds.contains(entry->id);
-    });
+    const bool keptUnshown = keepsUnshown(spreadIdsOf(kept), stripIds);
     // Only the album still on show is read again once the delete is over.
-    const auto sayWhatWasKept = [this, keepsUnshown, &target] {
-        if (keepsUnshown)
+    const auto sayWhatWasKept = [this, keptUnshown, &target] {
+        if (keptUnshown)
             App::get().MsgBoxVelbo(target == currentAlbum ? DeletionMessages::keptAddedElsewhere
                                                           : DeletionMessages::keptAddedElsewhereOffShow,
                                    false, true);

@@ -21,6 +21,10 @@ QList<SpreadPtr> keptSpreads(const QList<SpreadPtr>& listed, const QList<qint64>
     return kept;
 }
 
+bool keepsUnshown(const QList<qint64>& keptIds, const QList<qint64>& shownIds) {
+    return std::any_of(keptIds.begin(), keptIds.end(), [&shownIds](qint64 id) { return !shownIds.contains(id); });
+}
+
 std::optional<QString> keepListFor(const QList<SpreadPtr>& listed, qint64 chosenId) {
     const bool listsIt = std::any_of(listed.begin(), listed.end(), [chosenId](const SpreadPtr& entry) {
         return entry && entry->id == chosenId;

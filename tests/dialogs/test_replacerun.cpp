@@ -293,11 +293,7 @@ TEST_F(ReplaceRun, SurplusSpreadsAlreadyGoneFromVelboAreNotDeletedAgain) {
         const QList<qint64> ids = serviceIds(shown->albumid);
         QPointer<WindowReplaceAllSpreads> dialog = openWith(files(2));
         ASSERT_TRUE(dialog);
-        FormClient elsewhere;
-        ASSERT_FALSE(requestDeleteSpreads(elsewhere, shown->albumid,
-                                          keepListText(ids.mid(0, 4 - c.goneElsewhere)), window->userId)
-                         .failed());
-        service.clearRequests();
+        deletedElsewhere(shown->albumid, ids.mid(0, 4 - c.goneElsewhere));
         messages.clear();
         answer = true;
         click(dialog->QzButtonEditAlbum);

@@ -301,11 +301,7 @@ TEST_F(DeleteSpreadWindow, ASpreadNoLongerOnVelboSendsNoDelete) {
                 Endpoints::spreads,
                 {.kind = LocalService::FaultKind::Answer, .count = 1, .text = "No spreads found"});
         } else {
-            FormClient elsewhere;
-            ASSERT_FALSE(requestDeleteSpreads(elsewhere, shown->albumid, keepListText({ids[0], ids[2]}),
-                                              window->userId)
-                             .failed());
-            service.clearRequests();
+            deletedElsewhere(shown->albumid, {ids[0], ids[2]});
         }
         selectCell(1);
         messages.clear();
@@ -342,11 +338,7 @@ TEST_F(DeleteSpreadWindow, APickWhileTheDeleteWaitsLeavesOutThatTheAlbumShowsWha
         if (c.spreadAdded) {
             addedElsewhere(shown->albumid, 1);
         } else {
-            FormClient elsewhere;
-            ASSERT_FALSE(requestDeleteSpreads(elsewhere, shown->albumid, keepListText({ids[0], ids[2]}),
-                                              window->userId)
-                             .failed());
-            service.clearRequests();
+            deletedElsewhere(shown->albumid, {ids[0], ids[2]});
         }
         auto other = std::make_shared<album>();
         other->albumid = shown->albumid + 1000;

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 
+#include "deletespread.h"
 #include "formclient.h"
 #include "imagebrowser.h"
 #include "spreadops.h"
@@ -65,6 +66,14 @@ protected:
         EXPECT_EQ(requestRenumberAlbum(albumId, ids), RenumberResult::Confirmed);
         service.clearRequests();
         return added.spreadId;
+    }
+
+    /// A second computer deletes every spread of the album but keptIds, as the web page may.
+    void deletedElsewhere(long long albumId, const QList<qint64>& keptIds) {
+        FormClient elsewhere;
+        EXPECT_FALSE(requestDeleteSpreads(elsewhere, albumId, keepListText(keptIds), window->userId).failed())
+            << "the second computer's delete failed";
+        service.clearRequests();
     }
 
     static SpreadPtr newSpread(const QImage& picture) {
