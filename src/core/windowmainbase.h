@@ -55,6 +55,10 @@ public:
     /// Why the current album's spread list failed on its last load; nothing when it came, or is
     /// still coming. An album in that state has spreads on the service that the window does not hold.
     virtual std::optional<QString> spreadListFailure() const { return std::nullopt; }
+    /// True while a change of the album's spreads waits for the service: an insert, a replacement,
+    /// a move or a deletion made on the main window, or a dialog's run. Another change started
+    /// meanwhile would act on a spread list that is about to change.
+    virtual bool spreadsChanging() const { return false; }
     /// Asks for spread files: the chosen JPEG files' absolute paths, empty when cancelled.
     virtual QStringList ImportDialog() { return {}; }
     /// Inserts the spread into currentAlbum at index, on the service and in the strip.

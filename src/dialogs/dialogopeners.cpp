@@ -15,7 +15,7 @@ namespace {
 // or the Dravko notice.
 AlbumPtr albumToActOn(WindowMainBase& wm, bool refuseWhileBusy) {
     const AlbumPtr shown = wm.currentAlbum;
-    if (!shown || (refuseWhileBusy && (wm.Loading() || DialogRun::busy()))) {
+    if (!shown || (refuseWhileBusy && (wm.Loading() || DialogRun::busy() || wm.spreadsChanging()))) {
         beep();
         return nullptr;
     }

@@ -44,6 +44,8 @@ WindowAddSpread::WindowAddSpread(WindowMainBase* mainWindow)
     setFixedSize(600, 414);
     if (mainWindow)
         m_album = mainWindow->currentAlbum;
+    if (m_album)
+        m_listedIds = spreadIdsOf(m_album->spreads);
     CreateControls();
 }
 
@@ -204,10 +206,15 @@ void WindowAddSpread::QzButtonEditAlbum_action() {
     // Positions and cells belong to the album the dialog was opened on; while that album is still
     // coming in, or another change waits for the service, the strip is not yet one cell per spread,
     // and after its list failed on a new load it holds none of the album's spreads.
-    if (!m_album || wm->currentAlbum != m_album || wm->Loading() || DialogRun::busy() ||
-        wm->spreadListFailure() || currentPositionIndex > m_album->spreads.size() ||
+    if (!m_album || wm->currentAlbum != m_album || wm->Loading() || wm->spreadsChanging() ||
+        DialogRun::busy() || wm->spreadListFailure() || currentPositionIndex > m_album->spreads.size() ||
         wm->ImageBrowser1->cells.size() != m_album->spreads.size()) {
         beep();
+        return;
+    }
+    // Spreads added, moved or deleted since: "Before spread 3" would put it somewhere else.
+    if (spreadIdsOf(m_album->spreads) != m_listedIds) {
+        App::get().MsgBoxVelbo(albumChangedMessage, false, true);
         return;
     }
 

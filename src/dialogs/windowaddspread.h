@@ -69,6 +69,9 @@ public:
     static void setMenuResponder(std::function<int(const QStringList& texts)> responder);
 
     static constexpr qint64 importWidth = 2048;
+    static inline const QString albumChangedMessage =
+        QStringLiteral("The album on the main window has changed since this window opened, so nothing was "
+                       "added. Please open Add Spread again.");
 
 public slots:
     void reject() override;
@@ -84,5 +87,7 @@ private:
     void insertStripCell(const SpreadPtr& added);
 
     AlbumPtr m_album;
+    /// The album's spreads when the positions were listed: each position names one of them.
+    QList<qint64> m_listedIds;
     bool m_addUnderWay = false;
 };

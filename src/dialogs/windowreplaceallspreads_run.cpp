@@ -16,6 +16,7 @@
 #include "spreadfiles.h"
 #include "spreadlist.h"
 #include "spreadops.h"
+#include "system.h"
 #include "uploadpictures.h"
 #include "windowmainbase.h"
 #include "windowreplaceallspreads.h"
@@ -220,6 +221,11 @@ bool WindowReplaceAllSpreads::newFilesUnchanged() {
 void WindowReplaceAllSpreads::replaceAllSpreadsOnServer() {
     if (m_runUnderWay || !wm)
         return;
+    // Another change of the album waits for Velbo: once it ends, the album is no longer as listed.
+    if (wm->spreadsChanging()) {
+        beep();
+        return;
+    }
     if (!albumAsListed()) {
         App::get().MsgBoxVelbo(albumChangedBeforeMessage, false, true);
         return;

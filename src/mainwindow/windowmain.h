@@ -221,6 +221,7 @@ public:
     bool Loading() const override;
     quint64 session() const override { return signInSession; }
     std::optional<QString> spreadListFailure() const override;
+    bool spreadsChanging() const override;
     void ShowMainPageStuff(bool show);
     /// Asks for spread files: the chosen JPEG files' absolute paths in the dialog's order, empty
     /// when cancelled. A file that cannot be read is said and left out.

@@ -50,8 +50,7 @@ void WindowMain::QzButtonEditAlbum_action() {
 void WindowMain::QzButtonAddSpread_action() {
     // A spread added while the album loads or another change waits would land among cells that
     // are still moving.
-    if (currentAlbum && !currentAlbum->AOrvaneAlbum &&
-        (Loading() || m_spreadChangeUnderWay || m_spreadDeletionUnderWay)) {
+    if (currentAlbum && !currentAlbum->AOrvaneAlbum && (Loading() || spreadsChanging())) {
         beep();
         return;
     }
@@ -59,6 +58,7 @@ void WindowMain::QzButtonAddSpread_action() {
 }
 
 void WindowMain::QzButtonreplaceall_action() {
+    // Its list of the album's spreads would be read before the change that waits has ended.
     DialogOpeners::openReplaceAllSpreads(*this);
 }
 

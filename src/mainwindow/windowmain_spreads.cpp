@@ -71,11 +71,14 @@ void WindowMain::connectSpreadHandlers() {
     TimerCheckForComments.setMode(Timer::Mode::Multiple);
 }
 
+bool WindowMain::spreadsChanging() const {
+    return m_spreadDeletionUnderWay || m_spreadChangeUnderWay || DialogRun::busy();
+}
+
 bool WindowMain::spreadChangeRefused() {
     // The album in memory is still being filled, or another change waits with the event loop
     // running and would find its cells moved under it.
-    // A dialog's run works on the album meanwhile, too.
-    if (Loading() || m_spreadDeletionUnderWay || m_spreadChangeUnderWay || DialogRun::busy()) {
+    if (Loading() || spreadsChanging()) {
         beep();
         return true;
     }
@@ -393,7 +396,7 @@ bool WindowMain::moveSpreadOnServer(int) {
 
 void WindowMain::deleteSpread() {
     if (!currentSpread || !currentAlbum || ImageBrowser1->SelectedCell() < 0 || Loading() ||
-        m_spreadDeletionUnderWay || m_spreadChangeUnderWay || DialogRun::busy()) {
+        spreadsChanging()) {
         beep();
         return;
     }
@@ -417,6 +420,11 @@ void WindowMain::deleteSpread() {
     // The question ran the event loop; act only on the album and selection it asked about.
     if (currentAlbum != target || ImageBrowser1->SelectedCell() != n)
         return;
+    // A change that started while the question waited owns the album's spreads until it ends.
+    if (Loading() || spreadsChanging()) {
+        beep();
+        return;
+    }
 
     const QList<qint64> albumIds = spreadIdsOf(target->spreads);
     QList<qint64> stripIds;
