@@ -1,10 +1,13 @@
 #include "config.h"
 
-#include <algorithm>
+#include <memory>
+#include <optional>
 
-#include <QStringList>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QtGlobal>
+
+#include <curl/curl.h>
 
 namespace {
 QString fromEnvironment(const char* name, const char* fallback) {
@@ -17,6 +20,59 @@ QString withoutTrailingSlash(QString url) {
     while (url.endsWith(u'/'))
         url.chop(1);
     return url;
+}
+
+struct CurlReading {
+    QString scheme;
+    QString host;
+};
+
+/// The scheme and host as libcurl reads the address; nothing when it does not take it at all.
+std::optional<CurlReading> readAsCurlDoes(const QString& url) {
+    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), curl_url_cleanup);
+    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.toUtf8().constData(), 0) != CURLUE_OK)
+        return std::nullopt;
+    const auto part = [&handle](CURLUPart which) -> std::optional<QString> {
+        char* text = nullptr;
+        if (curl_url_get(handle.get(), which, &text, 0) != CURLUE_OK || !text)
+            return std::nullopt;
+        const QString value = QString::fromUtf8(text);
+        curl_free(text);
+        return value;
+    };
+    const std::optional<QString> scheme = part(CURLUPART_SCHEME);
+    const std::optional<QString> host = part(CURLUPART_HOST);
+    if (!scheme || !host)
+        return std::nullopt;
+    return CurlReading{scheme->toLower(), *host};
+}
+
+/// The host exactly as the address writes it, between "scheme://" and the port or path; nothing
+/// for an address with a user part, or characters that readers may take apart differently.
+std::optional<QString> writtenHost(const QString& url) {
+    const qsizetype start = url.indexOf(QLatin1String("://"));
+    if (start < 0)
+        return std::nullopt;
+    QString authority = url.mid(start + 3);
+    const qsizetype end = authority.indexOf(QRegularExpression(QStringLiteral("[/?#]")));
+    if (end >= 0)
+        authority.truncate(end);
+    static const QRegularExpression plain(QStringLiteral("^(\\[[^\\]]*\\]|[^:\\[\\]]+)(:[0-9]{1,5})?$"));
+    const QRegularExpressionMatch match = plain.match(authority);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1);
+}
+
+/// localhost, [::1], or an address of 127.0.0.0/8 in four plain decimal numbers: a leading zero, a
+/// short form or another base is read as a name by some and as a number by others.
+bool isThisComputer(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || host == QLatin1String("[::1]"))
+        return true;
+    static const QRegularExpression quad(
+        QStringLiteral("^127\\.(?:(?:25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])\\.){2}"
+                       "(?:25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])$"));
+    return quad.match(host).hasMatch();
 }
 } // namespace
 
@@ -45,25 +101,26 @@ QString caFile() {
 }
 
 bool isSecureAddress(const QString& url) {
-    const QUrl parsed(url);
+    const QUrl parsed(url, QUrl::StrictMode);
     const QString scheme = parsed.scheme().toLower();
+    // libcurl sends: its own reading of the address must name the same scheme.
+    const std::optional<CurlReading> sent = readAsCurlDoes(url);
+    if (!parsed.isValid() || !sent || sent->scheme != scheme)
+        return false;
     if (scheme == QLatin1String("https"))
         return !parsed.host().isEmpty();
     if (scheme != QLatin1String("http"))
         return false;
-    // Plain http only where nothing crosses a network.
-    const QString host = parsed.host();
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || host == QLatin1String("::1"))
-        return true;
-    // 127.0.0.0/8, written as four numbers: a name that merely begins with them is another host.
-    const QStringList parts = host.split(QLatin1Char('.'));
-    if (parts.size() != 4 || parts[0] != QLatin1String("127"))
+    // Plain http only where nothing crosses a network, to a host written so that nobody can read
+    // it as another: a name server would answer for anything else, and the password would follow.
+    const std::optional<QString> written = writtenHost(url);
+    if (!written || !isThisComputer(*written))
         return false;
-    return std::all_of(parts.begin(), parts.end(), [](const QString& part) {
-        bool number = false;
-        const int value = part.toInt(&number);
-        return number && value >= 0 && value <= 255 && !part.startsWith(QLatin1Char('+'));
-    });
+    // Both readers must find that very host.
+    const QString bare =
+        written->startsWith(QLatin1Char('[')) ? written->mid(1, written->size() - 2) : *written;
+    return sent->host.compare(*written, Qt::CaseInsensitive) == 0 &&
+           parsed.host().compare(bare, Qt::CaseInsensitive) == 0;
 }
 
 QString insecureHostVariable() {
