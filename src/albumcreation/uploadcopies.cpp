@@ -1,14 +1,12 @@
 #include "uploadcopies.h"
 
-#include <cerrno>
-
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
+#include <QList>
+
+#include "files.h"
 
 namespace {
-constexpr mode_t privateMode = 0700;
 constexpr int fileNameByteLimit = 255;
 const QString folderPrefix = QStringLiteral("/velbo-upload-");
 const QString fallbackName = QStringLiteral("album");
@@ -23,15 +21,9 @@ std::optional<QString> uploadCopyFolder(const QString& temporaryFolder) {
     if (temporaryFolder.isEmpty())
         return std::nullopt;
     const QString folder = temporaryFolder + folderPrefix + QString::number(geteuid());
-    const QByteArray native = QFile::encodeName(folder);
-    if (::mkdir(native.constData(), privateMode) != 0 && errno != EEXIST)
-        return std::nullopt;
     // Another user could have made the folder, or a link of that name, before us: the copies
     // would then go where they can be read or replaced.
-    struct stat info {};
-    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid())
-        return std::nullopt;
-    if ((info.st_mode & 0777) != privateMode && ::chmod(native.constData(), privateMode) != 0)
+    if (makePrivateFolder(folder) != FolderPrivacy::Private)
         return std::nullopt;
     return folder;
 }

@@ -19,7 +19,6 @@ namespace {
 const QString itemMarker = QStringLiteral("<PreferenceItem>");
 const QString valueMarker = QStringLiteral("<PreferenceValue>");
 constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions ownerOnlyFolder = ownerOnlyFile | QFileDevice::ExeOwner;
 
 QString restoredMessage() {
     return QStringLiteral("Hallelujah, your settings have been restored.  ") + QLatin1Char('\n') +
@@ -77,8 +76,7 @@ bool Preferences::initializePreferenceFile(bool reportFailure) {
         plainAlert(QStringLiteral("The user preferences directory is not found on this computer!"));
         throw NilObjectError("The user preferences directory is not found on this computer!");
     }
-    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
-        QFile::setPermissions(folder, ownerOnlyFolder);
+    makePrivateFolder(folder);
     if (QFileInfo(folder).isDir())
         preferencesFile = QDir(folder).filePath(QStringLiteral("preferences.txt"));
     if (!preferencesFile.isEmpty() && QFileInfo::exists(preferencesFile))

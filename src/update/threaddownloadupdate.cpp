@@ -9,6 +9,7 @@
 
 #include "config.h"
 #include "downloadclient.h"
+#include "files.h"
 #include "softwareupdate.h"
 #include "updatearchive.h"
 
@@ -97,7 +98,7 @@ void ThreadDownloadUpdate::download() {
     if (!SoftwareUpdate::installedBundle() || !Config::isSecureAddress(Config::secureServiceUrl()))
         return;
     const QDir folder(SoftwareUpdate::productFolder());
-    if (!QDir().mkpath(folder.path()))
+    if (makePrivateFolder(folder.path()) == FolderPrivacy::Failed)
         return;
     removePartialDownloads(folder);
 

@@ -2,15 +2,18 @@
 # Starts the real program under Xvfb where it must not run: with a host that is neither https nor on
 # this computer, and while another copy uses the same preferences folder. Each time it says why on
 # stderr and in its message box, and once that is answered it ends with a non-zero status, having
-# changed no preference and sent no request. Then a copy is killed: its lock does not stop the next
-# start.
+# changed no preference and sent no request. Then a copy is killed, and lock files are left as a
+# start cut off leaves them: none stops the next start. Two copies started together leave one
+# running. Whichever step makes the preferences folder, it is private.
 set -euo pipefail
+# The usual umask of a desktop session, under which a folder made with the default mode is 0755.
+umask 022
 velbo="$1"
 closer="$2"
 service="$3"
 storesignin="$4"
 work=$(mktemp -d)
-trap 'kill "${xvfb:-}" "${first:-}" "${refused:-}" "${svc:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill "${xvfb:-}" "${first:-}" "${refused:-}" "${a:-}" "${b:-}" "${svc:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 name=startchecks
 # shellcheck source=session.sh
@@ -19,12 +22,18 @@ fail() { echo "startchecks: $*"; exit 1; }
 
 requests() { wc -l <"$work/service.log"; }
 fingerprint() { sha256sum "$XDG_CONFIG_HOME/Velbo/preferences.txt"; }
+folder_mode() { stat -c %a "$XDG_CONFIG_HOME/Velbo"; }
 
-# Starts a copy that is to be refused, answers its message box with OK as a user would (a click on
-# the button, until the program has gone) and leaves its exit status in $status.
+# Starts a copy that is to be refused and answers it.
 run_refused() {
   QT_QPA_PLATFORM=xcb "$velbo" >"$work/refused.out" 2>"$work/refused.err" &
   refused=$!
+  answer_refusal
+}
+
+# Answers the message box of the copy $refused, whose stderr is $work/refused.err, with OK as a user
+# would (a click on the button, until the program has gone) and leaves its exit status in $status.
+answer_refusal() {
   local box="" geometry
   wait_for 'box=$(xdotool search --onlyvisible --pid "$refused" 2>/dev/null | head -n1); [ -n "$box" ]' ||
     fail "the refused copy showed no message box; its stderr: $(cat "$work/refused.err")"
@@ -62,12 +71,19 @@ expect_refused "Velbo Desktop talks to Velbo only over https. Please set VELBO_I
 [ "$(fingerprint)" = "$prefs_before" ] || fail "the preferences changed"
 [ ! -e "$XDG_CONFIG_HOME/Velbo/velbo.lock" ] || fail "the refused copy took the lock"
 
+# A host that only looks like this computer: a name server would answer for 127.0.0.08.
+VELBO_SERVICE_URL="http://127.0.0.08:$port" run_refused
+expect_refused "Velbo Desktop talks to Velbo only over https. Please set VELBO_SERVICE_URL to an https address, or to one on this computer."
+[ "$(requests)" -eq "$requests_before" ] || fail "a request reached the service: $(tail -n +"$((requests_before + 1))" "$work/service.log")"
+[ "$(fingerprint)" = "$prefs_before" ] || fail "the preferences changed"
+
 # A second copy over the preferences folder of a running one.
 export XDG_CONFIG_HOME="$work/twice"
 QT_QPA_PLATFORM=xcb "$velbo" >"$work/first.log" 2>&1 &
 first=$!
 wait_for 'xdotool search --onlyvisible --pid "$first" --name "My Account" >/dev/null 2>&1' ||
   fail "the first copy did not start: $(cat "$work/first.log")"
+[ "$(folder_mode)" = 700 ] || fail "a first start left the preferences folder at mode $(folder_mode)"
 prefs_before=$(fingerprint)
 requests_before=$(requests)
 run_refused
@@ -81,13 +97,54 @@ kill -KILL "$first"
 wait "$first" || true
 first=""
 [ -e "$XDG_CONFIG_HOME/Velbo/velbo.lock" ] || fail "the killed copy left no lock to test with"
-QT_QPA_PLATFORM=xcb "$velbo" >"$work/next.log" 2>&1 &
-first=$!
-"$closer" "My Account" 120 || fail "the start after a kill showed no \"My Account\": $(cat "$work/next.log")"
-"$closer" Velbo 120
-status=0
-wait "$first" || status=$?
-first=""
-[ "$status" -eq 0 ] || fail "the start after a kill ended with $status: $(cat "$work/next.log")"
-[ ! -e "$XDG_CONFIG_HOME/Velbo/velbo.lock" ] || fail "the lock outlived the copy that ended"
-echo "startchecks: an http host elsewhere and a second copy were refused; a killed copy's lock was not"
+
+# Starts a copy that must open, and closes it as a user would: $1 says which start it is.
+start_and_close() {
+  QT_QPA_PLATFORM=xcb "$velbo" >"$work/next.log" 2>&1 &
+  first=$!
+  "$closer" "My Account" 120 || fail "$1 showed no \"My Account\": $(cat "$work/next.log")"
+  "$closer" Velbo 120
+  status=0
+  wait "$first" || status=$?
+  first=""
+  [ "$status" -eq 0 ] || fail "$1 ended with $status: $(cat "$work/next.log")"
+  [ ! -e "$XDG_CONFIG_HOME/Velbo/velbo.lock" ] || fail "after $1 the lock outlived the copy that ended"
+}
+
+# An earlier version left the folder open to every account; this start narrows it.
+chmod 755 "$XDG_CONFIG_HOME/Velbo"
+start_and_close "the start after a kill"
+[ "$(folder_mode)" = 700 ] || fail "a start left a 0755 preferences folder at mode $(folder_mode)"
+
+# A start cut off between making its lock file and writing it, or in the middle of writing it.
+for text in "" "not the lines of a lock" "12"; do
+  printf '%s' "$text" >"$XDG_CONFIG_HOME/Velbo/velbo.lock"
+  touch -d '-1 minute' "$XDG_CONFIG_HOME/Velbo/velbo.lock"
+  start_and_close "the start over a lock file holding \"$text\""
+done
+
+# Two copies started at the same instant, in rounds: one opens, the other is refused.
+shown() { xdotool search --onlyvisible --pid "$1" --name "My Account" >/dev/null 2>&1; }
+refused_one() { grep -qxF "Velbo Desktop is already running." "$work/$1.err"; }
+for round in 1 2 3 4 5; do
+  QT_QPA_PLATFORM=xcb "$velbo" >"$work/a.out" 2>"$work/a.err" &
+  a=$!
+  QT_QPA_PLATFORM=xcb "$velbo" >"$work/b.out" 2>"$work/b.err" &
+  b=$!
+  wait_for 'refused_one a || refused_one b' ||
+    fail "round $round: neither copy was refused: $(cat "$work/a.err" "$work/b.err")"
+  if refused_one a; then first=$b refused=$a loser=a; else first=$a refused=$b loser=b; fi
+  a="" b=""
+  wait_for 'shown "$first"' || fail "round $round: the copy that was not refused did not open"
+  cp "$work/$loser.err" "$work/refused.err"
+  answer_refusal
+  expect_refused "Velbo Desktop is already running."
+  kill -0 "$first" 2>/dev/null || fail "round $round: the copy that opened ended"
+  "$closer" "My Account" 120
+  "$closer" Velbo 120
+  status=0
+  wait "$first" || status=$?
+  first=""
+  [ "$status" -eq 0 ] || fail "round $round: the copy that opened ended with $status"
+done
+echo "startchecks: http hosts elsewhere and a second copy were refused; a killed copy's lock and lock files holding no lock were not; the preferences folder stayed private"
