@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QThread>
 
 #include "config.h"
@@ -53,30 +54,28 @@ bool removeLockHoldingNothing(const QString& path) {
     const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool removed = false;
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
     // Holding the advisory lock keeps every other starting copy from removing or taking this file
     // meanwhile; the file at the path must still be this one.
     struct stat opened {};
     struct stat named {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-        ::lstat(native.constData(), &named) == 0 && named.st_dev == opened.st_dev &&
-        named.st_ino == opened.st_ino) {
-        const auto modified = std::chrono::seconds{opened.st_mtim.tv_sec};
-        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-            std::chrono::system_clock::now().time_since_epoch());
-        QByteArray text(lockReadLimit, Qt::Uninitialized);
-        const ssize_t read = ::read(fd, text.data(), size_t(text.size()));
-        if (read >= 0 && std::chrono::abs(now - modified) >= unfinishedLockAge) {
-            text.truncate(read);
-            if (!readsAsLock(text)) {
-                removed = ::unlink(native.constData()) == 0;
-                if (removed)
-                    qCWarning(lcCore) << "removed a lock file that held no lock:" << path;
-            }
-        }
-    }
-    ::close(fd);
-    return removed;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        ::lstat(native.constData(), &named) != 0 || named.st_dev != opened.st_dev ||
+        named.st_ino != opened.st_ino)
+        return false;
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+    if (std::chrono::abs(now - std::chrono::seconds{opened.st_mtim.tv_sec}) < unfinishedLockAge)
+        return false;
+    QByteArray text(lockReadLimit, Qt::Uninitialized);
+    const ssize_t read = ::read(fd, text.data(), size_t(text.size()));
+    if (read < 0)
+        return false;
+    text.truncate(read);
+    if (readsAsLock(text) || ::unlink(native.constData()) != 0)
+        return false;
+    qCWarning(lcCore) << "removed a lock file that held no lock:" << path;
+    return true;
 }
 
 } // namespace

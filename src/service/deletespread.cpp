@@ -22,7 +22,8 @@ QList<SpreadPtr> keptSpreads(const QList<SpreadPtr>& listed, const QList<qint64>
 }
 
 bool keepsUnshown(const QList<qint64>& keptIds, const QList<qint64>& shownIds) {
-    return std::any_of(keptIds.begin(), keptIds.end(), [&shownIds](qint64 id) { return !shownIds.contains(id); });
+    return std::any_of(keptIds.begin(), keptIds.end(),
+                       [&shownIds](qint64 id) { return !shownIds.contains(id); });
 }
 
 std::optional<QString> keepListFor(const QList<SpreadPtr>& listed, qint64 chosenId) {

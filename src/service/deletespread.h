@@ -19,20 +19,23 @@ inline const QString keptAddedElsewhere =
 inline const QString unreadableRecordReason =
     QStringLiteral("Velbo's list of this album holds a spread that Velbo Desktop cannot read");
 inline QString listNotReadReason(const QString& albumName) {
-    return QStringLiteral("the spreads of \"") + albumName + QStringLiteral("\" could not be read from Velbo");
+    return QStringLiteral("the spreads of \"") + albumName +
+           QStringLiteral("\" could not be read from Velbo");
 }
-inline const QString unreadableRecord = QStringLiteral("Nothing was deleted: ") + unreadableRecordReason + QLatin1Char('.');
+inline const QString unreadableRecord =
+    QStringLiteral("Nothing was deleted: ") + unreadableRecordReason + QLatin1Char('.');
 inline const QString spreadGone =
     QStringLiteral("This spread is no longer on Velbo. The album now shows what Velbo holds.");
-/// keptAddedElsewhere and spreadGone once another album is on show: nothing of this one is drawn again, so the
-/// sentences that say so are left out.
+/// keptAddedElsewhere and spreadGone once another album is on show: nothing of this one is drawn again, so
+/// the sentences that say so are left out.
 inline const QString keptAddedElsewhereOffShow =
     QStringLiteral("Velbo holds spreads of this album that were added elsewhere since it was shown. They "
                    "were kept.");
 inline const QString spreadGoneOffShow = QStringLiteral("This spread is no longer on Velbo.");
 /// The list did not come: why is the album load's own wording of the failure.
 inline QString listNotRead(const QString& albumName, const QString& why) {
-    return QStringLiteral("Nothing was deleted: ") + listNotReadReason(albumName) + QStringLiteral(". ") + why;
+    return QStringLiteral("Nothing was deleted: ") + listNotReadReason(albumName) + QStringLiteral(". ") +
+           why;
 }
 } // namespace DeletionMessages
 

@@ -12,23 +12,18 @@
 namespace {
 class ChangesWhileWaiting : public DialogTest {
 protected:
+    template <class Dialog> QList<Dialog*> openDialogs() const {
+        QList<Dialog*> open;
+        for (Dialog* dialog : window->findChildren<Dialog*>()) {
+            if (dialog->isVisible())
+                open << dialog;
+        }
+        return open;
+    }
     QList<WindowReplaceAllSpreads*> openReplaceDialogs() const {
-        QList<WindowReplaceAllSpreads*> open;
-        for (WindowReplaceAllSpreads* dialog : window->findChildren<WindowReplaceAllSpreads*>()) {
-            if (dialog->isVisible())
-                open << dialog;
-        }
-        return open;
+        return openDialogs<WindowReplaceAllSpreads>();
     }
-
-    QList<WindowAddSpread*> openAddDialogs() const {
-        QList<WindowAddSpread*> open;
-        for (WindowAddSpread* dialog : window->findChildren<WindowAddSpread*>()) {
-            if (dialog->isVisible())
-                open << dialog;
-        }
-        return open;
-    }
+    QList<WindowAddSpread*> openAddDialogs() const { return openDialogs<WindowAddSpread>(); }
 
     QStringList newFiles(int count) {
         QStringList paths;

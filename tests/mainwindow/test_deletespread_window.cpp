@@ -321,8 +321,8 @@ TEST_F(DeleteSpreadWindow, ASpreadNoLongerOnVelboSendsNoDelete) {
 TEST_F(DeleteSpreadWindow, APickWhileTheDeleteWaitsLeavesOutThatTheAlbumShowsWhatVelboHolds) {
     struct Case {
         const char* name;
-        const char* held;    ///< the album is picked while the first request to this script waits
-        bool spreadAdded;    ///< a spread is added elsewhere; else the chosen one is deleted elsewhere
+        const char* held; ///< the album is picked while the first request to this script waits
+        bool spreadAdded; ///< a spread is added elsewhere; else the chosen one is deleted elsewhere
         const QString& said;
     };
     const Case cases[] = {
