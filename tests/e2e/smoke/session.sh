@@ -9,10 +9,17 @@ wait_for() { # a shell test, repeated every 0.1 s
 }
 
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# By default Xvfb resets whenever its last client has gone, and drops a client that connects during
+# the reset: here each copy of the program is often the only client, started as another ends.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 wait_for '[ -s "$work/display" ]' || { cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
+# Said with a failure, since a display that went away looks like a program that failed.
+display_state() {
+  if kill -0 "$xvfb" 2>/dev/null; then echo "Xvfb is running"; else echo "Xvfb has ended"; fi
+  cat "$work/xvfb.log"
+}
 
 "$service" --data "$work/service" --port 0 >"$work/service.out" 2>"$work/service.log" &
 svc=$!

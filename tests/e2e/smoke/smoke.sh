@@ -45,7 +45,7 @@ quit_velbo() {
   wait "$app" || status=$?
   app=""
   if [ "$status" -ne 0 ]; then
-    echo "velbo exited with $status"; cat "$work/velbo.log"; exit 1
+    echo "velbo exited with $status"; cat "$work/velbo.log"; display_state; exit 1
   fi
 }
 
@@ -73,7 +73,7 @@ loaded() {
   [ "$(grep -c "GET /datalocked/$admin/$album/" <<<"$since")" -ge "$spreads" ] &&
     [ "$(grep -c "velbogetcomments.php" <<<"$since")" -ge "$spreads" ]
 }
-wait_for loaded || { cat "$work/velbo.log"; exit 1; }
+wait_for loaded || { cat "$work/velbo.log"; display_state; exit 1; }
 snapshot "$screens/smoke-album.png"
 quit_velbo
 echo "smoke: velbo showed the placard and a loaded album ($spreads spreads) and quit cleanly"

@@ -18,7 +18,7 @@ trap 'kill "${xvfb:-}" "${first:-}" "${refused:-}" "${a:-}" "${b:-}" "${svc:-}" 
 name=startchecks
 # shellcheck source=session.sh
 source "$(dirname "$0")/session.sh"
-fail() { echo "startchecks: $*"; exit 1; }
+fail() { echo "startchecks: $*"; display_state; exit 1; }
 
 requests() { wc -l <"$work/service.log"; }
 fingerprint() { sha256sum "$XDG_CONFIG_HOME/Velbo/preferences.txt"; }
@@ -35,8 +35,9 @@ run_refused() {
 # would (a click on the button, until the program has gone) and leaves its exit status in $status.
 answer_refusal() {
   local box="" geometry
-  wait_for 'box=$(xdotool search --onlyvisible --pid "$refused" 2>/dev/null | head -n1); [ -n "$box" ]' ||
-    fail "the refused copy showed no message box; its stderr: $(cat "$work/refused.err")"
+  wait_for 'box=$(xdotool search --onlyvisible --pid "$refused" 2>/dev/null | head -n1)
+            [ -n "$box" ] || ! kill -0 "$refused" 2>/dev/null' || true
+  [ -n "$box" ] || fail "the refused copy showed no message box; its stderr: $(cat "$work/refused.err")"
   for _ in $(seq 1 120); do
     kill -0 "$refused" 2>/dev/null || break
     # The OK button sits 39 pixels above the box's bottom edge, 367 from its left.
