@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "dialogrun.h"
 #include "records.h"
 
 class ImageBrowser;
@@ -58,7 +59,7 @@ public:
     /// True while a change of the album's spreads waits for the service: an insert, a replacement,
     /// a move or a deletion made on the main window, or a dialog's run. Another change started
     /// meanwhile would act on a spread list that is about to change.
-    virtual bool spreadsChanging() const { return false; }
+    virtual bool spreadsChanging() const { return DialogRun::busy(); }
     /// Asks for spread files: the chosen JPEG files' absolute paths, empty when cancelled.
     virtual QStringList ImportDialog() { return {}; }
     /// Inserts the spread into currentAlbum at index, on the service and in the strip.

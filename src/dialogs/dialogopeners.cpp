@@ -1,7 +1,6 @@
 #include "dialogopeners.h"
 
 #include "app.h"
-#include "dialogrun.h"
 #include "qztextfield.h"
 #include "replacelistbox.h"
 #include "system.h"
@@ -15,7 +14,7 @@ namespace {
 // or the Dravko notice.
 AlbumPtr albumToActOn(WindowMainBase& wm, bool refuseWhileBusy) {
     const AlbumPtr shown = wm.currentAlbum;
-    if (!shown || (refuseWhileBusy && (wm.Loading() || DialogRun::busy() || wm.spreadsChanging()))) {
+    if (!shown || (refuseWhileBusy && (wm.Loading() || wm.spreadsChanging()))) {
         beep();
         return nullptr;
     }

@@ -207,7 +207,7 @@ void WindowAddSpread::QzButtonEditAlbum_action() {
     // coming in, or another change waits for the service, the strip is not yet one cell per spread,
     // and after its list failed on a new load it holds none of the album's spreads.
     if (!m_album || wm->currentAlbum != m_album || wm->Loading() || wm->spreadsChanging() ||
-        DialogRun::busy() || wm->spreadListFailure() || currentPositionIndex > m_album->spreads.size() ||
+        wm->spreadListFailure() || currentPositionIndex > m_album->spreads.size() ||
         wm->ImageBrowser1->cells.size() != m_album->spreads.size()) {
         beep();
         return;

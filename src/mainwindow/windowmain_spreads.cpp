@@ -12,7 +12,6 @@
 #include "commentpage.h"
 #include "deletespread.h"
 #include "dialogopeners.h"
-#include "dialogrun.h"
 #include "imagebrowser.h"
 #include "msgboxvelbowindow.h"
 #include "qzbutton.h"
@@ -72,7 +71,7 @@ void WindowMain::connectSpreadHandlers() {
 }
 
 bool WindowMain::spreadsChanging() const {
-    return m_spreadDeletionUnderWay || m_spreadChangeUnderWay || DialogRun::busy();
+    return m_spreadDeletionUnderWay || m_spreadChangeUnderWay || WindowMainBase::spreadsChanging();
 }
 
 bool WindowMain::spreadChangeRefused() {
