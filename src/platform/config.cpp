@@ -1,5 +1,6 @@
 #include "config.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -64,10 +65,19 @@ std::optional<QString> writtenHost(const QString& url) {
     return match.captured(1);
 }
 
+/// The same name in ASCII letters, in any case. Unicode's case rules match more (ſ is an s), and a
+/// resolver that does not share them would look the name up.
+bool sameAsciiName(QStringView a, QStringView b) {
+    const auto ascii = [](QStringView text) {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    return ascii(a) && ascii(b) && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 /// localhost, [::1], or an address of 127.0.0.0/8 in four plain decimal numbers: a leading zero, a
 /// short form or another base is read as a name by some and as a number by others.
 bool isThisComputer(const QString& host) {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || host == QLatin1String("[::1]"))
+    if (sameAsciiName(host, u"localhost") || host == QLatin1String("[::1]"))
         return true;
     static const QRegularExpression quad(
         QStringLiteral("^127\\.(?:(?:25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])\\.){2}"
@@ -119,8 +129,7 @@ bool isSecureAddress(const QString& url) {
     // Both readers must find that very host.
     const QString bare =
         written->startsWith(QLatin1Char('[')) ? written->mid(1, written->size() - 2) : *written;
-    return sent->host.compare(*written, Qt::CaseInsensitive) == 0 &&
-           parsed.host().compare(bare, Qt::CaseInsensitive) == 0;
+    return sameAsciiName(sent->host, *written) && sameAsciiName(parsed.host(), bare);
 }
 
 QString insecureHostVariable() {

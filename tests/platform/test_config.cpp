@@ -81,6 +81,10 @@ TEST(SecureAddress, OnlyHttpsOrPlainHttpToThisComputer) {
         {"http://192.0.2.2:8766", false},
         {"http://10.0.0.5", false},
         {"http://localhost.velbo.example", false},
+        // Letters outside ASCII that Unicode's case rules take for those of localhost.
+        {"http://localho\u017Ft:9", false},
+        {"http://LOCALHO\u017FT", false},
+        {"http://\uFF4Cocalhost", false},
         {"http://127.0.0.1.velbo.example", false},
         {"http://127.0.0.256", false},
         // Written so that some reader takes them for a name: a name server would answer.
@@ -111,7 +115,7 @@ TEST(SecureAddress, OnlyHttpsOrPlainHttpToThisComputer) {
         {"", false},
     };
     for (const auto& [url, secure] : cases)
-        EXPECT_EQ(Config::isSecureAddress(QLatin1String(url)), secure) << url;
+        EXPECT_EQ(Config::isSecureAddress(QString::fromUtf8(url)), secure) << url;
 }
 
 struct HostCase {
@@ -154,6 +158,10 @@ const HostCase kHostCases[] = {
     {"ImageHexadecimal", "VELBO_IMAGE_URL", "http://0x7f.0.0.1:8766", true},
     {"WebOneNumber", "VELBO_WEB_URL", "http://2130706433:8766", true},
     {"WebNameBeginningWith127", "VELBO_WEB_URL", "http://127.0.0.1.velbo.example", true},
+    {"ServiceLongS", "VELBO_SERVICE_URL", "http://localho\u017Ft:9", true},
+    {"SecureServiceLongS", "VELBO_SECURE_SERVICE_URL", "http://localho\u017Ft:9", true},
+    {"ImageLongS", "VELBO_IMAGE_URL", "http://localho\u017Ft:9", true},
+    {"WebLongS", "VELBO_WEB_URL", "http://localho\u017Ft:9", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostsAtStart, ::testing::ValuesIn(kHostCases),
