@@ -2,19 +2,22 @@
 #include "startchecks.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QByteArrayList>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QLockFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
-#include <QScopeGuard>
+#include <QSysInfo>
 #include <QThread>
 
 #include "config.h"
@@ -24,58 +27,39 @@ Q_DECLARE_LOGGING_CATEGORY(lcCore)
 
 namespace {
 
-// A copy that is making its lock file holds the file's advisory lock within moments; a file this
-// old without one was never finished.
-constexpr std::chrono::seconds unfinishedLockAge{2};
 constexpr std::chrono::milliseconds lockRetryInterval{100};
-// What is read of a lock file: its first lines are all that say whose it is.
-constexpr qsizetype lockReadLimit = 64 * 1024;
+constexpr mode_t lockFileMode = 0600;
 
-/// Whether the text is a lock as the lock file's own reader takes it: a process number above 0 on
-/// a line of its own, then the program's and the computer's names, each line ended.
-bool readsAsLock(const QByteArray& text) {
-    const QByteArrayList lines = text.split('\n');
-    // A text of three ended lines splits into at least four parts.
-    if (lines.size() < 4)
-        return false;
-    const QByteArray& pid = lines.front();
-    if (pid.isEmpty() || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    bool ok = false;
-    return pid.toLongLong(&ok) > 0 && ok;
+/// The lock file, made when missing: a regular file opened without following a link, and closed
+/// on exec so that no program we start (a browser, the updater) holds our lock after we end. -1
+/// when nothing at that name can carry a lock.
+int openLockFile(const QByteArray& path) {
+    // Nonblocking, so that a pipe at that name cannot hold the start up.
+    const int fd =
+        ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, lockFileMode);
+    if (fd < 0) {
+        qCWarning(lcCore) << "could not open" << path << ::strerror(errno);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        qCWarning(lcCore) << "not a regular file:" << path;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
-/// Removes the lock file when it holds no lock: a regular file that no process holds an advisory
-/// lock on, old enough to have been finished, whose text is not a lock. Such a file is what a
-/// start cut off between making the file and writing it leaves, and the lock's own check of the
-/// process it names cannot read it. True when it was removed.
-bool removeLockHoldingNothing(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    // Holding the advisory lock keeps every other starting copy from removing or taking this file
-    // meanwhile; the file at the path must still be this one.
-    struct stat opened {};
-    struct stat named {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
-        ::lstat(native.constData(), &named) != 0 || named.st_dev != opened.st_dev ||
-        named.st_ino != opened.st_ino)
-        return false;
-    const auto now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
-    if (std::chrono::abs(now - std::chrono::seconds{opened.st_mtim.tv_sec}) < unfinishedLockAge)
-        return false;
-    QByteArray text(lockReadLimit, Qt::Uninitialized);
-    const ssize_t read = ::read(fd, text.data(), size_t(text.size()));
-    if (read < 0)
-        return false;
-    text.truncate(read);
-    if (readsAsLock(text) || ::unlink(native.constData()) != 0)
-        return false;
-    qCWarning(lcCore) << "removed a lock file that held no lock:" << path;
-    return true;
+/// Whose lock it is, for a person to read; nothing decides from it. An earlier version started
+/// after this one has ended reads it as the lock of a process that has gone.
+void writeHolder(int fd) {
+    const QByteArray text = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                            QFile::encodeName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()) +
+                            '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
+    // A file left by an earlier version may be readable by others; ours is the user's alone.
+    if (::fchmod(fd, lockFileMode) != 0 || ::ftruncate(fd, 0) != 0 ||
+        ::pwrite(fd, text.constData(), size_t(text.size()), 0) != text.size())
+        qCWarning(lcCore) << "could not write who holds" << StartChecks::lockFilePath();
 }
 
 } // namespace
@@ -91,6 +75,26 @@ std::optional<QString> hostRefusal() {
         .arg(variable);
 }
 
+PreferencesLock::PreferencesLock(PreferencesLock&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_otherCopyRunning(other.m_otherCopyRunning) {}
+
+PreferencesLock& PreferencesLock::operator=(PreferencesLock&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_otherCopyRunning = other.m_otherCopyRunning;
+    }
+    return *this;
+}
+
+// Closing the only descriptor of the lock file lets go of the lock; the file stays, so no other
+// start ever has to decide whether a file it finds is a leftover.
+PreferencesLock::~PreferencesLock() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
 QString lockFilePath() {
     return preferencesFolder() + QStringLiteral("/velbo.lock");
 }
@@ -101,28 +105,30 @@ PreferencesLock lockPreferencesFolder(int waitMs) {
         qCWarning(lcCore) << "no preferences folder to lock";
         return result;
     }
-    auto lock = std::make_unique<QLockFile>(lockFilePath());
-    // A copy holds the lock for as long as it runs, so age never makes it stale; a lock whose
-    // process has gone (a crash, a kill) is stale at once.
-    lock->setStaleLockTime(0);
+    const int fd = openLockFile(QFile::encodeName(lockFilePath()));
+    // A folder that takes no lock file takes no preferences either: the program runs as it did.
+    if (fd < 0)
+        return result;
     const QDeadlineTimer deadline(waitMs);
     for (;;) {
-        if (lock->tryLock(0)) {
-            result.lock = std::move(lock);
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            result.m_fd = fd;
+            writeHolder(fd);
             return result;
         }
-        if (lock->error() != QLockFile::LockFailedError)
-            break;
-        if (removeLockHoldingNothing(lockFilePath()))
+        if (errno == EINTR)
             continue;
-        if (deadline.hasExpired())
+        if (errno != EWOULDBLOCK) {
+            qCWarning(lcCore) << "could not lock" << lockFilePath() << ::strerror(errno);
             break;
+        }
+        if (deadline.hasExpired()) {
+            result.m_otherCopyRunning = true;
+            break;
+        }
         QThread::msleep(ulong(std::min<qint64>(lockRetryInterval.count(), deadline.remainingTime())));
     }
-    result.otherCopyRunning = lock->error() == QLockFile::LockFailedError;
-    // A folder that takes no lock file takes no preferences either: the program runs as it did.
-    if (!result.otherCopyRunning)
-        qCWarning(lcCore) << "could not lock" << lockFilePath() << lock->error();
+    ::close(fd);
     return result;
 }
 

@@ -1,6 +1,12 @@
 // The whole update on the real program, out of process: it finds a newer version on the local
 // service, downloads it in the background, installs it into its bundle and quits, and the script
 // relaunches the new version.
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QFileInfo>
 
 #include "startchecks.h"
@@ -50,6 +56,17 @@ protected:
 
     QString configHome() const { return root.filePath(QStringLiteral("config")); }
     QString relaunchedFile() const { return QDir(configHome()).filePath(QStringLiteral("relaunched.txt")); }
+    bool nobodyHoldsTheLock() const {
+        const QString name = QFileInfo(StartChecks::lockFilePath()).fileName();
+        const QByteArray path =
+            QFile::encodeName(QDir(configHome()).filePath(QStringLiteral("Velbo/") + name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return errno == ENOENT;
+        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        ::close(fd);
+        return free;
+    }
     QStringList productFiles(const QString& prefix) const {
         return QDir(QDir(configHome()).filePath(QStringLiteral("Velbo")))
             .entryList({prefix + QLatin1Char('*')}, QDir::AllEntries | QDir::Hidden);
@@ -71,8 +88,7 @@ protected:
         ASSERT_TRUE(relaunched.open(QIODevice::ReadOnly));
         EXPECT_EQ(relaunched.readAll().trimmed(), QByteArray("Velbo Desktop 1.1.4"));
         // The copy that installed has let go of the preferences folder, for the new version to take.
-        const QString lockName = QFileInfo(StartChecks::lockFilePath()).fileName();
-        EXPECT_TRUE(productFiles(lockName).isEmpty());
+        EXPECT_TRUE(nobodyHoldsTheLock());
         EXPECT_EQ(runProgram(bundle, {QStringLiteral("--version")}).output.trimmed(),
                   QStringLiteral("Velbo Desktop 1.1.4"));
         EXPECT_TRUE(productFiles(QStringLiteral("VBOupdate")).isEmpty());

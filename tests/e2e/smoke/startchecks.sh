@@ -3,8 +3,9 @@
 # this computer, and while another copy uses the same preferences folder. Each time it says why on
 # stderr and in its message box, and once that is answered it ends with a non-zero status, having
 # changed no preference and sent no request. Then a copy is killed, and lock files are left as a
-# start cut off leaves them: none stops the next start. Two copies started together leave one
-# running. Whichever step makes the preferences folder, it is private.
+# start cut off or an earlier version leaves them: none stops the next start, and none is removed.
+# A start held up before it locks lets the one that locks first run. Three copies started together
+# leave one running. Whichever step makes the preferences folder, it is private.
 set -euo pipefail
 # The usual umask of a desktop session, under which a folder made with the default mode is 0755.
 umask 022
@@ -12,8 +13,11 @@ velbo="$1"
 closer="$2"
 service="$3"
 storesignin="$4"
+pauseatlock="$5"
 work=$(mktemp -d)
-trap 'kill "${xvfb:-}" "${first:-}" "${refused:-}" "${a:-}" "${b:-}" "${svc:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+copies=()
+trap 'kill -KILL "${held:-}" "${copies[@]}" 2>/dev/null || true
+      kill "${xvfb:-}" "${first:-}" "${refused:-}" "${svc:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 name=startchecks
 # shellcheck source=session.sh
@@ -21,6 +25,9 @@ source "$(dirname "$0")/session.sh"
 fail() { echo "startchecks: $*"; display_state; exit 1; }
 
 requests() { wc -l <"$work/service.log"; }
+lockfile() { echo "$XDG_CONFIG_HOME/Velbo/velbo.lock"; }
+# Without --all, xdotool takes a window that meets any one of the conditions.
+shown() { xdotool search --all --onlyvisible --pid "$1" --name "My Account" >/dev/null 2>&1; }
 fingerprint() { sha256sum "$XDG_CONFIG_HOME/Velbo/preferences.txt"; }
 folder_mode() { stat -c %a "$XDG_CONFIG_HOME/Velbo"; }
 
@@ -40,9 +47,11 @@ answer_refusal() {
   [ -n "$box" ] || fail "the refused copy showed no message box; its stderr: $(cat "$work/refused.err")"
   for _ in $(seq 1 120); do
     kill -0 "$refused" 2>/dev/null || break
-    # The OK button sits 39 pixels above the box's bottom edge, 367 from its left.
+    # The OK button sits 39 pixels above the box's bottom edge, 367 from its left. The click lands on
+    # whatever lies uppermost there, and another refused copy's box lies on the same place.
     geometry=$(xdotool getwindowgeometry --shell "$box" 2>/dev/null) || break
     eval "$geometry"
+    xdotool windowraise "$box" 2>/dev/null || true
     xdotool mousemove --window "$box" 367 $((HEIGHT - 39)) click 1 2>/dev/null || true
     sleep 1
   done
@@ -82,7 +91,7 @@ expect_refused "Velbo Desktop talks to Velbo only over https. Please set VELBO_S
 export XDG_CONFIG_HOME="$work/twice"
 QT_QPA_PLATFORM=xcb "$velbo" >"$work/first.log" 2>&1 &
 first=$!
-wait_for 'xdotool search --onlyvisible --pid "$first" --name "My Account" >/dev/null 2>&1' ||
+wait_for 'shown "$first"' ||
   fail "the first copy did not start: $(cat "$work/first.log")"
 [ "$(folder_mode)" = 700 ] || fail "a first start left the preferences folder at mode $(folder_mode)"
 prefs_before=$(fingerprint)
@@ -97,10 +106,13 @@ kill -0 "$first" 2>/dev/null || fail "the first copy ended"
 kill -KILL "$first"
 wait "$first" || true
 first=""
-[ -e "$XDG_CONFIG_HOME/Velbo/velbo.lock" ] || fail "the killed copy left no lock to test with"
+[ -f "$(lockfile)" ] || fail "the killed copy's lock file is gone"
 
-# Starts a copy that must open, and closes it as a user would: $1 says which start it is.
+# Starts a copy that must open, and closes it as a user would: $1 says which start it is. The lock
+# file it found, or made, stays the same file.
 start_and_close() {
+  local before after
+  before=$(stat -c %i "$(lockfile)" 2>/dev/null || echo none)
   QT_QPA_PLATFORM=xcb "$velbo" >"$work/next.log" 2>&1 &
   first=$!
   "$closer" "My Account" 120 || fail "$1 showed no \"My Account\": $(cat "$work/next.log")"
@@ -109,7 +121,9 @@ start_and_close() {
   wait "$first" || status=$?
   first=""
   [ "$status" -eq 0 ] || fail "$1 ended with $status: $(cat "$work/next.log")"
-  [ ! -e "$XDG_CONFIG_HOME/Velbo/velbo.lock" ] || fail "after $1 the lock outlived the copy that ended"
+  after=$(stat -c %i "$(lockfile)" 2>/dev/null || echo none)
+  [ -f "$(lockfile)" ] || fail "after $1 the lock file is gone"
+  [ "$before" = none ] || [ "$before" = "$after" ] || fail "$1 replaced the lock file"
 }
 
 # An earlier version left the folder open to every account; this start narrows it.
@@ -117,35 +131,83 @@ chmod 755 "$XDG_CONFIG_HOME/Velbo"
 start_and_close "the start after a kill"
 [ "$(folder_mode)" = 700 ] || fail "a start left a 0755 preferences folder at mode $(folder_mode)"
 
-# A start cut off between making its lock file and writing it, or in the middle of writing it.
-for text in "" "not the lines of a lock" "12"; do
-  printf '%s' "$text" >"$XDG_CONFIG_HOME/Velbo/velbo.lock"
-  touch -d '-1 minute' "$XDG_CONFIG_HOME/Velbo/velbo.lock"
+# Left by a start cut off between making its lock file and writing it, or in the middle of writing
+# it, or by an earlier version: one naming a process that has gone, and one naming a running one,
+# as a number used again does. Nothing reads them, and nobody holds a lock on them.
+sleep 600 &
+running=$!
+copies+=("$running")
+for text in "" "not the lines of a lock" "12" "4194305\nvelbo\n$(hostname)\n" "$running\nsleep\n$(hostname)\n"; do
+  printf '%b' "$text" >"$(lockfile)"
   start_and_close "the start over a lock file holding \"$text\""
 done
+kill "$running"
 
-# Two copies started at the same instant, in rounds: one opens, the other is refused.
-shown() { xdotool search --onlyvisible --pid "$1" --name "My Account" >/dev/null 2>&1; }
 refused_one() { grep -qxF "Velbo Desktop is already running." "$work/$1.err"; }
+stopped() { [ "$(sed 's/.*) //' "/proc/$1/stat" | cut -d' ' -f1)" = T ]; }
+
+# A start held up between opening its lock file and locking it (by load, swapping or a stop
+# signal), while another starts: whichever locks first runs. The file is new, and looks old at once
+# when a clock steps or a file server's clock is off.
+rm -f "$(lockfile)"
+LD_PRELOAD="$pauseatlock" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+  QT_QPA_PLATFORM=xcb "$velbo" >"$work/held.out" 2>"$work/held.err" &
+held=$!
+wait_for 'stopped "$held"' || fail "the held copy did not stop at its lock: $(cat "$work/held.err")"
+[ -f "$(lockfile)" ] || fail "the held copy stopped before opening its lock file"
+touch -d '-1 minute' "$(lockfile)"
+QT_QPA_PLATFORM=xcb "$velbo" >"$work/next.log" 2>&1 &
+first=$!
+if ! wait_for 'shown "$first" || ! kill -0 "$first" 2>/dev/null' || ! shown "$first"; then
+  fail "the start beside a held one did not open: $(cat "$work/next.log")"
+fi
+kill -CONT "$held"
+wait_for 'refused_one held || shown "$held"' || fail "the held copy neither opened nor was refused"
+if shown "$held"; then
+  fail "two copies run: the held copy opened beside the one that locked first"
+fi
+refused=$held held=""
+cp "$work/held.err" "$work/refused.err"
+answer_refusal
+expect_refused "Velbo Desktop is already running."
+kill -0 "$first" 2>/dev/null || fail "the copy that locked first ended"
+"$closer" "My Account" 120
+"$closer" Velbo 120
+status=0
+wait "$first" || status=$?
+first=""
+[ "$status" -eq 0 ] || fail "the copy that locked first ended with $status: $(cat "$work/next.log")"
+
+# Three copies started at the same instant, in rounds: one opens, the others are refused.
+declare -A pids=()
+count() { local n=0 one; for one in a b c; do "$1" "$one" && n=$((n + 1)); done; echo "$n"; }
+shown_one() { shown "${pids[$1]}"; }
 for round in 1 2 3 4 5; do
-  QT_QPA_PLATFORM=xcb "$velbo" >"$work/a.out" 2>"$work/a.err" &
-  a=$!
-  QT_QPA_PLATFORM=xcb "$velbo" >"$work/b.out" 2>"$work/b.err" &
-  b=$!
-  wait_for 'refused_one a || refused_one b' ||
-    fail "round $round: neither copy was refused: $(cat "$work/a.err" "$work/b.err")"
-  if refused_one a; then first=$b refused=$a loser=a; else first=$a refused=$b loser=b; fi
-  a="" b=""
+  for one in a b c; do
+    QT_QPA_PLATFORM=xcb "$velbo" >"$work/$one.out" 2>"$work/$one.err" &
+    pids[$one]=$!
+    copies+=("$!")
+  done
+  wait_for '[ "$(count refused_one)" -eq 2 ] || [ "$(count shown_one)" -ge 2 ]' ||
+    fail "round $round: two copies were not refused: $(cat "$work/a.err" "$work/b.err" "$work/c.err")"
+  [ "$(count shown_one)" -le 1 ] || fail "round $round: more than one copy opened"
+  for one in a b c; do
+    if refused_one "$one"; then
+      refused=${pids[$one]}
+      cp "$work/$one.err" "$work/refused.err"
+      answer_refusal
+      expect_refused "Velbo Desktop is already running."
+    else
+      first=${pids[$one]}
+    fi
+  done
   wait_for 'shown "$first"' || fail "round $round: the copy that was not refused did not open"
-  cp "$work/$loser.err" "$work/refused.err"
-  answer_refusal
-  expect_refused "Velbo Desktop is already running."
-  kill -0 "$first" 2>/dev/null || fail "round $round: the copy that opened ended"
   "$closer" "My Account" 120
   "$closer" Velbo 120
   status=0
   wait "$first" || status=$?
   first=""
+  copies=()
   [ "$status" -eq 0 ] || fail "round $round: the copy that opened ended with $status"
 done
-echo "startchecks: http hosts elsewhere and a second copy were refused; a killed copy's lock and lock files holding no lock were not; the preferences folder stayed private"
+echo "startchecks: http hosts elsewhere and a second copy were refused; a killed copy's lock, leftover lock files and a start held up before locking were not; the preferences folder stayed private"

@@ -1,0 +1,35 @@
+// Preloaded into one start of the program: the process stops itself (SIGSTOP) at its first flock()
+// of a file named velbo.lock, after opening the file and before locking it, so that a test can hold
+// that start up at exactly that moment and let it go on with SIGCONT.
+#include <atomic>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include <dlfcn.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+bool namesTheLock(int fd) {
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(link, target, sizeof target - 1);
+    if (length <= 0)
+        return false;
+    target[length] = '\0';
+    const char* name = std::strrchr(target, '/');
+    return name && std::strcmp(name, "/velbo.lock") == 0;
+}
+} // namespace
+
+extern "C" int flock(int fd, int operation) {
+    using Flock = int (*)(int, int);
+    static const auto next = reinterpret_cast<Flock>(::dlsym(RTLD_NEXT, "flock"));
+    static std::atomic<bool> stopped{false};
+    if ((operation & LOCK_EX) && namesTheLock(fd) && !stopped.exchange(true))
+        ::raise(SIGSTOP);
+    return next(fd, operation);
+}
