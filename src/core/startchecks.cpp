@@ -116,8 +116,6 @@ PreferencesLock lockPreferencesFolder(int waitMs) {
             writeHolder(fd);
             return result;
         }
-        if (errno == EINTR)
-            continue;
         if (errno != EWOULDBLOCK) {
             qCWarning(lcCore) << "could not lock" << lockFilePath() << ::strerror(errno);
             break;
