@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
             if (const auto refusal = StartChecks::hostRefusal())
                 return refuseStart(app, *refusal, withWindow);
             preferencesLock = StartChecks::lockPreferencesFolder(lockWaitMs);
-            if (preferencesLock.otherCopyRunning())
-                return refuseStart(app, QString::fromLatin1(StartChecks::alreadyRunningMessage), withWindow);
+            if (const auto refusal = preferencesLock.refusal())
+                return refuseStart(app, *refusal, withWindow);
         }
         if (const auto code = SoftwareUpdate::commandLine(arguments))
             return *code;

@@ -30,36 +30,75 @@ namespace {
 constexpr std::chrono::milliseconds lockRetryInterval{100};
 constexpr mode_t lockFileMode = 0600;
 
-/// The lock file, made when missing: a regular file opened without following a link, and closed
-/// on exec so that no program we start (a browser, the updater) holds our lock after we end. -1
-/// when nothing at that name can carry a lock.
-int openLockFile(const QByteArray& path) {
-    // Nonblocking, so that a pipe at that name cannot hold the start up.
-    const int fd =
-        ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, lockFileMode);
-    if (fd < 0) {
-        qCWarning(lcCore) << "could not open" << path << ::strerror(errno);
-        return -1;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        qCWarning(lcCore) << "not a regular file:" << path;
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+/// The lock file as opened, or why nothing at its name can carry a lock.
+struct LockFile {
+    int fd = -1;
+    bool writable = false;
+    QString whyNot;
+};
+
+/// The system's reason for something at the lock's name that is not a plain file.
+QString kindReason(mode_t mode) {
+    if (S_ISDIR(mode))
+        return QString::fromLocal8Bit(::strerror(EISDIR));
+    if (S_ISFIFO(mode))
+        return QStringLiteral("Is a pipe");
+    return QStringLiteral("Is not a regular file");
 }
 
-/// Whose lock it is, for a person to read; nothing decides from it. An earlier version started
-/// after this one has ended reads it as the lock of a process that has gone.
+/// The lock file, made when missing: a regular file opened without following a link, and closed
+/// on exec so that no program we start (a browser, the updater) holds our lock after we end.
+LockFile openLockFile(const QByteArray& path) {
+    // Nonblocking, so that a pipe at that name cannot hold the start up.
+    constexpr int flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    LockFile file;
+    file.fd = ::open(path.constData(), O_RDWR | O_CREAT | flags, lockFileMode);
+    file.writable = file.fd >= 0;
+    int error = errno;
+    // flock() needs no write access: a file this account may only read carries the lock as well.
+    if (file.fd < 0 && error != ELOOP) {
+        file.fd = ::open(path.constData(), O_RDONLY | flags);
+        // A file that is not there could not be made: that is the reason to give.
+        if (file.fd < 0 && errno != ENOENT)
+            error = errno;
+    }
+    if (file.fd < 0) {
+        // With O_NOFOLLOW, ELOOP means the name itself is a link; its own text would mislead.
+        file.whyNot =
+            error == ELOOP ? QStringLiteral("Is a symbolic link") : QString::fromLocal8Bit(::strerror(error));
+        return file;
+    }
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0)
+        file.whyNot = QString::fromLocal8Bit(::strerror(errno));
+    else if (!S_ISREG(info.st_mode))
+        file.whyNot = kindReason(info.st_mode);
+    if (!file.whyNot.isEmpty()) {
+        ::close(file.fd);
+        file.fd = -1;
+    }
+    return file;
+}
+
+/// Whose lock it is, for a person to read; nothing decides from it. Written only into a file of
+/// one name: another name of it may be a backup, whose text is not ours to cut.
 void writeHolder(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_nlink != 1)
+        return;
     const QByteArray text = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
                             QFile::encodeName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()) +
                             '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
     // A file left by an earlier version may be readable by others; ours is the user's alone.
-    if (::fchmod(fd, lockFileMode) != 0 || ::ftruncate(fd, 0) != 0 ||
-        ::pwrite(fd, text.constData(), size_t(text.size()), 0) != text.size())
+    if (info.st_uid == ::geteuid() && (info.st_mode & 0777) != lockFileMode &&
+        ::fchmod(fd, lockFileMode) != 0)
+        qCWarning(lcCore) << "could not narrow" << StartChecks::lockFilePath();
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.constData(), size_t(text.size()), 0) != text.size())
         qCWarning(lcCore) << "could not write who holds" << StartChecks::lockFilePath();
+}
+
+QString cannotLock(const QString& path, const QString& reason) {
+    return QString::fromLatin1(StartChecks::cannotLockMessage).arg(path, reason);
 }
 
 } // namespace
@@ -99,25 +138,37 @@ QString lockFilePath() {
     return preferencesFolder() + QStringLiteral("/velbo.lock");
 }
 
+std::optional<QString> PreferencesLock::refusal() const {
+    if (m_otherCopyRunning)
+        return QString::fromLatin1(alreadyRunningMessage);
+    if (!m_cannotLock.isEmpty())
+        return m_cannotLock;
+    return std::nullopt;
+}
+
 PreferencesLock lockPreferencesFolder(int waitMs) {
     PreferencesLock result;
+    // Nothing can be saved without the folder, so there is nothing for two copies to overwrite.
     if (makePrivateFolder(preferencesFolder()) == FolderPrivacy::Failed) {
         qCWarning(lcCore) << "no preferences folder to lock";
         return result;
     }
-    const int fd = openLockFile(QFile::encodeName(lockFilePath()));
-    // A folder that takes no lock file takes no preferences either: the program runs as it did.
-    if (fd < 0)
+    const QString path = lockFilePath();
+    const LockFile file = openLockFile(QFile::encodeName(path));
+    if (file.fd < 0) {
+        result.m_cannotLock = cannotLock(path, file.whyNot);
         return result;
+    }
     const QDeadlineTimer deadline(waitMs);
     for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            result.m_fd = fd;
-            writeHolder(fd);
+        if (::flock(file.fd, LOCK_EX | LOCK_NB) == 0) {
+            result.m_fd = file.fd;
+            if (file.writable)
+                writeHolder(file.fd);
             return result;
         }
         if (errno != EWOULDBLOCK) {
-            qCWarning(lcCore) << "could not lock" << lockFilePath() << ::strerror(errno);
+            result.m_cannotLock = cannotLock(path, QString::fromLocal8Bit(::strerror(errno)));
             break;
         }
         if (deadline.hasExpired()) {
@@ -126,7 +177,7 @@ PreferencesLock lockPreferencesFolder(int waitMs) {
         }
         QThread::msleep(ulong(std::min<qint64>(lockRetryInterval.count(), deadline.remainingTime())));
     }
-    ::close(fd);
+    ::close(file.fd);
     return result;
 }
 

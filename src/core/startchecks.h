@@ -9,6 +9,10 @@
 namespace StartChecks {
 
 inline constexpr const char* alreadyRunningMessage = "Velbo Desktop is already running.";
+/// Said when no lock can be held on the lock file: %1 is its path, %2 the system's reason.
+inline constexpr const char* cannotLockMessage =
+    "Velbo Desktop does not start, since it cannot lock %1 (%2): remove that file, or start Velbo Desktop"
+    " as the account that owns it.";
 
 /// The refusal naming the first host variable set to an address that is neither https nor on this
 /// computer; nothing when every host may be used.
@@ -30,19 +34,25 @@ public:
     bool held() const { return m_fd >= 0; }
     /// Another copy of the program holds the lock.
     bool otherCopyRunning() const { return m_otherCopyRunning; }
+    /// Why this start must not run: another copy holds the lock, or no lock can be held on the
+    /// lock file. Nothing when this copy holds it, or when there is no folder to lock.
+    std::optional<QString> refusal() const;
 
 private:
     friend PreferencesLock lockPreferencesFolder(int waitMs);
 
     int m_fd = -1;
     bool m_otherCopyRunning = false;
+    /// Why no lock can be held, in the words of cannotLockMessage; empty when one can.
+    QString m_cannotLock;
 };
 
 /// The lock file in the preferences folder.
 QString lockFilePath();
 /// Takes the preferences folder's lock, trying again for up to waitMs while another copy holds it
-/// (the one an update relaunches us from may still be ending). Neither held nor refused when the
-/// folder takes no lock: then the program runs without one.
+/// (the one an update relaunches us from may still be ending). A file this account may only read
+/// is locked all the same. Neither held nor refused only when the preferences folder cannot be
+/// made: then nothing can be saved, and the program runs without a lock.
 PreferencesLock lockPreferencesFolder(int waitMs);
 
 } // namespace StartChecks

@@ -1,20 +1,24 @@
 // The preferences folder's privacy and its lock at start.
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
+#include <QTemporaryDir>
 
 #include "corefixture.h"
 #include "preferences.h"
@@ -200,44 +204,229 @@ TEST_F(StartChecksTest, AProgramStartedWhileTheLockIsHeldDoesNotHoldItOnceThisCo
     child.waitForFinished(testsupport::hangMs);
 }
 
-// Such a name takes no lock, as a folder that cannot be written takes none: the program runs
-// without one, and what the name stands for is left as it is.
-TEST_F(StartChecksTest, ALinkOrAFolderAtTheLocksNameTakesNoLockAndIsLeftAsItIs) {
-    const QString elsewhere = preferencesFolder() + QStringLiteral("-elsewhere");
-    const QString target = elsewhere + QStringLiteral("/target");
-    const auto targetText = [&target] {
-        QFile file(target);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
-    };
-    const std::vector<std::pair<const char*, std::function<void()>>> names = {
-        {"a link to a file",
-         [&] {
-             QFile file(target);
-             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-             file.write("kept");
-             file.close();
-             ASSERT_TRUE(QFile::link(target, StartChecks::lockFilePath()));
-         }},
-        {"a link to nothing", [&] { ASSERT_TRUE(QFile::link(target, StartChecks::lockFilePath())); }},
-        {"a folder", [] { ASSERT_TRUE(QDir().mkpath(StartChecks::lockFilePath())); }},
-    };
-    for (const auto& [name, make] : names) {
-        SCOPED_TRACE(name);
-        QDir(preferencesFolder()).removeRecursively();
-        QDir(elsewhere).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(preferencesFolder()));
-        ASSERT_TRUE(QDir().mkpath(elsewhere));
-        make();
-        const QByteArray before = targetText();
-        const mode_t kind = lockFileStat()->st_mode & S_IFMT;
-
-        const auto lock = StartChecks::lockPreferencesFolder(0);
-        EXPECT_FALSE(lock.held());
-        EXPECT_FALSE(lock.otherCopyRunning());
-        EXPECT_EQ(targetText(), before);
-        EXPECT_EQ(lockFileStat()->st_mode & S_IFMT, kind);
+/// A preferences folder reachable by the account a photographer's start runs as, and a copy of
+/// the lock probe that account may run. When the tests run as root, who opens any file, that is
+/// another account, so that a file can be one it cannot open.
+class LockLeftovers {
+public:
+    LockLeftovers() {
+        // Not under $TMPDIR, which could be anybody's: /tmp is root's, with the sticky bit.
+        if (asRoot())
+            place = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/velbo-lock-XXXXXX"));
+        else
+            place = std::make_unique<QTemporaryDir>();
+        EXPECT_TRUE(place->isValid());
+        EXPECT_EQ(::chmod(native(place->path()).constData(), 0711), 0);
+        probe = place->filePath(QStringLiteral("lockprobe"));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(VELBO_LOCKPROBE), probe));
+        EXPECT_EQ(::chmod(native(probe).constData(), 0755), 0);
+        config = place->filePath(QStringLiteral("config"));
+        folder = config + QStringLiteral("/Velbo");
+        lock = folder + QStringLiteral("/velbo.lock");
+        for (const QString& path : {config, folder}) {
+            EXPECT_TRUE(QDir().mkpath(path));
+            EXPECT_EQ(::chmod(native(path).constData(), 0700), 0);
+            own(path);
+        }
     }
-    QDir(elsewhere).removeRecursively();
+
+    static bool asRoot() { return ::geteuid() == 0; }
+    static QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+    /// The account's own file at path.
+    static void ownFile(const QString& path, mode_t mode, const QByteArray& text) {
+        writeFile(path, mode, text);
+        own(path);
+    }
+    /// Gives what is at path to the account.
+    static void own(const QString& path) {
+        if (asRoot()) {
+            EXPECT_EQ(::lchown(native(path).constData(), lockAccount, lockAccount), 0);
+        }
+    }
+    /// A file at path of another account than the one that locks: root's, when that is nobody.
+    static void theirFile(const QString& path, mode_t mode, const QByteArray& text) {
+        writeFile(path, mode, text);
+    }
+
+    /// Starts a probe as the account and answers the line it says.
+    QString start(QProcess& running) const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        environment.insert(QStringLiteral("HOME"), config);
+        running.setProcessEnvironment(environment);
+        if (asRoot())
+            running.setChildProcessModifier([] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(lockAccount) != 0 || ::setuid(lockAccount) != 0)
+                    ::_exit(126);
+            });
+        running.start(probe, {});
+        if (!running.waitForStarted(testsupport::hangMs))
+            return QStringLiteral("(did not start)");
+        while (!running.canReadLine() && running.waitForReadyRead(testsupport::hangMs)) {
+        }
+        return running.canReadLine() ? QString::fromLocal8Bit(running.readLine()).trimmed()
+                                     : QStringLiteral("(said nothing: %1)")
+                                           .arg(QString::fromLocal8Bit(running.readAllStandardError()));
+    }
+    /// Lets a probe that holds the lock go.
+    static void end(QProcess& running) {
+        running.closeWriteChannel();
+        running.waitForFinished(testsupport::hangMs);
+    }
+
+    QString config;
+    QString folder;
+    QString lock;
+
+private:
+    static constexpr uid_t lockAccount = 65534; // nobody
+
+    static void writeFile(const QString& path, mode_t mode, const QByteArray& text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text), text.size());
+        file.close();
+        ASSERT_EQ(::chmod(native(path).constData(), mode), 0);
+    }
+
+    std::unique_ptr<QTemporaryDir> place;
+    QString probe;
+};
+
+/// What a start left at the lock's name, and what a start makes of it.
+struct Leftover {
+    const char* name;
+    /// Leaves it; the file whose text and mode must stay as they are: the lock file, a link's
+    /// target or another name of the same file.
+    std::function<QString(const LockLeftovers&)> leave;
+    /// The system's reason for refusing the start; empty when the lock is held.
+    const char* reason;
+    /// The file is another account's, which needs root to set up.
+    bool needsRoot = false;
+};
+
+void PrintTo(const Leftover& leftover, std::ostream* out) {
+    *out << leftover.name;
+}
+
+class LockLeftoverTest : public ::testing::TestWithParam<Leftover> {};
+
+const Leftover leftovers[] = {
+    {"own_0444",
+     [](const LockLeftovers& at) {
+         LockLeftovers::ownFile(at.lock, 0444, "4194305\nvelbo\nhost\n");
+         return at.lock;
+     },
+     ""},
+    {"another_accounts_0644_of_an_earlier_version",
+     [](const LockLeftovers& at) {
+         LockLeftovers::theirFile(at.lock, 0644, "4194305\nvelbo\nhost\n");
+         return at.lock;
+     },
+     "", true},
+    {"own_0000",
+     [](const LockLeftovers& at) {
+         LockLeftovers::ownFile(at.lock, 0000, "4194305\nvelbo\nhost\n");
+         return at.lock;
+     },
+     "Permission denied"},
+    {"another_accounts_0600",
+     [](const LockLeftovers& at) {
+         LockLeftovers::theirFile(at.lock, 0600, "");
+         return at.lock;
+     },
+     "Permission denied", true},
+    {"a_link_to_a_file",
+     [](const LockLeftovers& at) {
+         const QString target = at.config + QStringLiteral("/target");
+         LockLeftovers::ownFile(target, 0600, "kept");
+         EXPECT_TRUE(QFile::link(target, at.lock));
+         LockLeftovers::own(at.lock);
+         return target;
+     },
+     "Is a symbolic link"},
+    {"a_link_to_nothing",
+     [](const LockLeftovers& at) {
+         EXPECT_TRUE(QFile::link(at.config + QStringLiteral("/nothing"), at.lock));
+         LockLeftovers::own(at.lock);
+         return at.lock;
+     },
+     "Is a symbolic link"},
+    {"a_pipe",
+     [](const LockLeftovers& at) {
+         EXPECT_EQ(::mkfifo(LockLeftovers::native(at.lock).constData(), 0600), 0);
+         LockLeftovers::own(at.lock);
+         return at.lock;
+     },
+     "Is a pipe"},
+    {"a_folder",
+     [](const LockLeftovers& at) {
+         EXPECT_TRUE(QDir().mkpath(at.lock));
+         LockLeftovers::own(at.lock);
+         return at.lock;
+     },
+     "Is a directory"},
+    // As a restore from a backup made with hard links leaves it: the backup's text is not ours.
+    {"a_hard_link",
+     [](const LockLeftovers& at) {
+         const QString backup = at.config + QStringLiteral("/velbo.lock.backup");
+         LockLeftovers::ownFile(backup, 0644, "4194305\nvelbo\nhost\n");
+         EXPECT_EQ(
+             ::link(LockLeftovers::native(backup).constData(), LockLeftovers::native(at.lock).constData()),
+             0);
+         return backup;
+     },
+     ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Leftovers, LockLeftoverTest, ::testing::ValuesIn(leftovers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A lock that can be read is used; where none can be held, the start refuses and says why. Either
+// way the name is left as it was found.
+TEST_P(LockLeftoverTest, IsLockedWhenItCanBeReadAndRefusesTheStartOtherwiseLeavingItAsItIs) {
+    const Leftover& leftover = GetParam();
+    if (leftover.needsRoot && !LockLeftovers::asRoot())
+        GTEST_SKIP() << "another account's file needs root to set up";
+    const LockLeftovers at;
+    const QString kept = leftover.leave(at);
+    const auto statOf = [](const QString& path) {
+        struct stat info {};
+        EXPECT_EQ(::lstat(LockLeftovers::native(path).constData(), &info), 0) << path.toStdString();
+        return info;
+    };
+    const auto textOf = [](const QString& path) {
+        // A pipe would hold the read up.
+        if (!QFileInfo(path).isFile())
+            return QByteArray("(not a file)");
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unread)");
+    };
+    const struct stat lockBefore = statOf(at.lock);
+    const struct stat keptBefore = statOf(kept);
+    const QByteArray textBefore = textOf(kept);
+
+    QProcess first;
+    const std::string said = at.start(first).toStdString();
+    if (*leftover.reason) {
+        EXPECT_EQ(said, "refused " + QString::fromLatin1(StartChecks::cannotLockMessage)
+                                         .arg(at.lock, QLatin1String(leftover.reason))
+                                         .toStdString());
+    } else {
+        EXPECT_EQ(said, "held");
+        QProcess second;
+        EXPECT_EQ(at.start(second).toStdString(), "running") << "two copies would run";
+        LockLeftovers::end(second);
+    }
+    LockLeftovers::end(first);
+
+    const struct stat lockAfter = statOf(at.lock);
+    EXPECT_EQ(lockAfter.st_ino, lockBefore.st_ino) << "the name was replaced";
+    EXPECT_EQ(lockAfter.st_mode, lockBefore.st_mode);
+    EXPECT_EQ(lockAfter.st_uid, lockBefore.st_uid);
+    EXPECT_EQ(statOf(kept).st_mode, keptBefore.st_mode);
+    EXPECT_EQ(textOf(kept), textBefore);
 }
 
 } // namespace
