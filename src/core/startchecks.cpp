@@ -115,7 +115,8 @@ std::optional<QString> hostRefusal() {
 }
 
 PreferencesLock::PreferencesLock(PreferencesLock&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_otherCopyRunning(other.m_otherCopyRunning) {}
+    : m_fd(std::exchange(other.m_fd, -1)), m_otherCopyRunning(other.m_otherCopyRunning),
+      m_cannotLock(std::move(other.m_cannotLock)) {}
 
 PreferencesLock& PreferencesLock::operator=(PreferencesLock&& other) noexcept {
     if (this != &other) {
@@ -123,6 +124,7 @@ PreferencesLock& PreferencesLock::operator=(PreferencesLock&& other) noexcept {
             ::close(m_fd);
         m_fd = std::exchange(other.m_fd, -1);
         m_otherCopyRunning = other.m_otherCopyRunning;
+        m_cannotLock = std::move(other.m_cannotLock);
     }
     return *this;
 }

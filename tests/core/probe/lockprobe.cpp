@@ -9,7 +9,9 @@
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    const StartChecks::PreferencesLock lock = StartChecks::lockPreferencesFolder(0);
+    // Assigned as the program's start assigns it, to a lock that lives until the end.
+    StartChecks::PreferencesLock lock;
+    lock = StartChecks::lockPreferencesFolder(0);
     if (lock.held())
         std::puts("held");
     else if (lock.otherCopyRunning())

@@ -5,7 +5,9 @@
 # changed no preference and sent no request. Then a copy is killed, and lock files are left as a
 # start cut off or an earlier version leaves them: none stops the next start, and none is removed.
 # A start held up before it locks lets the one that locks first run. Three copies started together
-# leave one running. Whichever step makes the preferences folder, it is private.
+# leave one running. Whichever step makes the preferences folder, it is private. A lock file the
+# account can only read is locked all the same; where no lock can be held (a file it cannot open, a
+# file system without locks), every start refuses, names the file and says why.
 set -euo pipefail
 # The usual umask of a desktop session, under which a folder made with the default mode is 0755.
 umask 022
@@ -13,7 +15,7 @@ velbo="$1"
 closer="$2"
 service="$3"
 storesignin="$4"
-pauseatlock="$5"
+lockshim="$5"
 work=$(mktemp -d)
 copies=()
 trap 'kill -KILL "${held:-}" "${copies[@]}" 2>/dev/null || true
@@ -45,6 +47,7 @@ answer_refusal() {
   wait_for 'box=$(xdotool search --onlyvisible --pid "$refused" 2>/dev/null | head -n1)
             [ -n "$box" ] || ! kill -0 "$refused" 2>/dev/null' || true
   [ -n "$box" ] || fail "the refused copy showed no message box; its stderr: $(cat "$work/refused.err")"
+  ! shown "$refused" || fail "the refused copy shows its window; its stderr: $(cat "$work/refused.err")"
   for _ in $(seq 1 120); do
     kill -0 "$refused" 2>/dev/null || break
     # The OK button sits 39 pixels above the box's bottom edge, 367 from its left. The click lands on
@@ -62,6 +65,17 @@ answer_refusal() {
   status=0
   wait "$refused" || status=$?
   refused=""
+}
+
+# Closes the copy $first as a user would; it must end with status 0. $1 says which copy it is, $2 is
+# its output.
+close_first() {
+  "$closer" "My Account" 120
+  "$closer" Velbo 120
+  status=0
+  wait "$first" || status=$?
+  first=""
+  [ "$status" -eq 0 ] || fail "$1 ended with $status: $(cat "$2")"
 }
 
 expect_refused() { # the sentence; the exit status and stderr of the last run_refused
@@ -150,7 +164,7 @@ stopped() { [ "$(sed 's/.*) //' "/proc/$1/stat" | cut -d' ' -f1)" = T ]; }
 # signal), while another starts: whichever locks first runs. The file is new, and looks old at once
 # when a clock steps or a file server's clock is off.
 rm -f "$(lockfile)"
-LD_PRELOAD="$pauseatlock" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+VELBO_LOCKSHIM=stop LD_PRELOAD="$lockshim" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
   QT_QPA_PLATFORM=xcb "$velbo" >"$work/held.out" 2>"$work/held.err" &
 held=$!
 wait_for 'stopped "$held"' || fail "the held copy did not stop at its lock: $(cat "$work/held.err")"
@@ -171,12 +185,7 @@ cp "$work/held.err" "$work/refused.err"
 answer_refusal
 expect_refused "Velbo Desktop is already running."
 kill -0 "$first" 2>/dev/null || fail "the copy that locked first ended"
-"$closer" "My Account" 120
-"$closer" Velbo 120
-status=0
-wait "$first" || status=$?
-first=""
-[ "$status" -eq 0 ] || fail "the copy that locked first ended with $status: $(cat "$work/next.log")"
+close_first "the copy that locked first" "$work/next.log"
 
 # Three copies started at the same instant, in rounds: one opens, the others are refused.
 declare -A pids=()
@@ -198,16 +207,106 @@ for round in 1 2 3 4 5; do
       answer_refusal
       expect_refused "Velbo Desktop is already running."
     else
-      first=${pids[$one]}
+      first=${pids[$one]} opened=$one
     fi
   done
   wait_for 'shown "$first"' || fail "round $round: the copy that was not refused did not open"
-  "$closer" "My Account" 120
-  "$closer" Velbo 120
-  status=0
-  wait "$first" || status=$?
-  first=""
+  close_first "round $round: the copy that opened" "$work/$opened.err"
   copies=()
-  [ "$status" -eq 0 ] || fail "round $round: the copy that opened ended with $status"
 done
-echo "startchecks: http hosts elsewhere and a second copy were refused; a killed copy's lock, leftover lock files and a start held up before locking were not; the preferences folder stayed private"
+# Starts a copy as the account a photographer's start runs as, with its output in $work/$1.out and
+# .err; its process number is left in $started. When the tests run as root, who opens any file, that
+# is another account, so that a lock file can be one it cannot open.
+start_as_account() {
+  local name="$1"; shift
+  if [ "$(id -u)" -eq 0 ]; then
+    env "$@" HOME="$account_home" XDG_CONFIG_HOME="$account_home" VELBO_CA_FILE="$account_place/cert.pem" \
+      QT_QPA_PLATFORM=xcb setpriv --reuid=65534 --regid=65534 --clear-groups \
+      "$account_place/velbo" >"$work/$name.out" 2>"$work/$name.err" &
+  else
+    env "$@" XDG_CONFIG_HOME="$account_home" QT_QPA_PLATFORM=xcb "$velbo" >"$work/$name.out" 2>"$work/$name.err" &
+  fi
+  started=$!
+  copies+=("$started")
+}
+# Leaves a lock file of the given mode in the account's fresh preferences folder, root's when
+# $2 is "root"; prints its inode.
+leave_lock() {
+  rm -rf "$account_home"
+  mkdir -m 700 "$account_home" "$account_home/Velbo"
+  printf '4194305\nvelbo\n%s\n' "$(hostname)" >"$account_home/Velbo/velbo.lock"
+  chmod "$1" "$account_home/Velbo/velbo.lock"
+  if [ "$(id -u)" -eq 0 ]; then
+    chown -R 65534:65534 "$account_home"
+    [ "$2" != root ] || chown 0:0 "$account_home/Velbo/velbo.lock"
+  fi
+  stat -c %i "$account_home/Velbo/velbo.lock"
+}
+# Two copies started together are both refused with the sentence, and neither shows its window.
+expect_both_refused() { # the sentence, then the variables set for both starts
+  local sentence="$1" one
+  shift
+  for one in p q; do
+    start_as_account "$one" "$@"
+    pids[$one]=$started
+  done
+  for one in p q; do
+    wait_for 'grep -qF "cannot lock" "$work/$one.err" || ! kill -0 "${pids[$one]}" 2>/dev/null' || true
+    refused=${pids[$one]}
+    cp "$work/$one.err" "$work/refused.err"
+    answer_refusal
+    expect_refused "$sentence"
+  done
+  copies=()
+}
+account_place=$(mktemp -d /tmp/velbo-start-XXXXXX)
+chmod 711 "$account_place"
+trap 'kill -KILL "${held:-}" "${copies[@]}" 2>/dev/null || true
+      kill "${xvfb:-}" "${first:-}" "${refused:-}" "${svc:-}" 2>/dev/null || true
+      rm -rf "$work" "$account_place"' EXIT
+install -m 755 "$velbo" "$account_place/velbo"
+install -m 644 "$work/service/cert.pem" "$account_place/cert.pem"
+install -m 644 "$lockshim" "$account_place/lockshim.so"
+account_home="$account_place/home"
+lock="$account_home/Velbo/velbo.lock"
+cannot_lock() { echo "Velbo Desktop does not start, since it cannot lock $lock ($1): remove that file, or start Velbo Desktop as the account that owns it."; }
+
+# A lock file the account cannot open: as left by a start as root with the account's home folder,
+# or one the account made unreadable. Every start refuses; the file stays.
+if [ "$(id -u)" -eq 0 ]; then unopenable=(600 root); readable=(644 root); else
+  echo "startchecks: not root, so the lock files are the account's own (0000 and 0444), not root's"
+  unopenable=(000 own); readable=(444 own)
+fi
+inode=$(leave_lock "${unopenable[@]}")
+expect_both_refused "$(cannot_lock "Permission denied")"
+[ "$(stat -c %i "$lock")" = "$inode" ] || fail "the lock file that could not be opened was replaced"
+[ ! -e "$account_home/Velbo/preferences.txt" ] || fail "a refused copy saved preferences"
+
+# One the account can only read, with an earlier version's text: locked all the same, so one copy
+# runs and the next is refused; nothing is written into it.
+inode=$(leave_lock "${readable[@]}")
+text_before=$(sha256sum <"$lock")
+start_as_account reader
+first=$started
+wait_for 'shown "$first" || grep -qF "cannot lock" "$work/reader.err" || ! kill -0 "$first" 2>/dev/null' &&
+  shown "$first" ||
+  fail "the copy over a lock file it can only read did not open: $(cat "$work/reader.err")"
+start_as_account second
+refused=$started
+wait_for 'grep -qF "already running" "$work/second.err" || shown "$refused" || ! kill -0 "$refused" 2>/dev/null' || true
+! shown "$refused" || fail "two copies run over a lock file the account can only read"
+cp "$work/second.err" "$work/refused.err"
+answer_refusal
+expect_refused "Velbo Desktop is already running."
+close_first "the copy over a lock file it can only read" "$work/reader.err"
+copies=()
+[ "$(stat -c %i "$lock")" = "$inode" ] || fail "the lock file it could only read was replaced"
+[ "$(sha256sum <"$lock")" = "$text_before" ] || fail "the lock file it could only read was written"
+
+# A file system that takes no locks: every start refuses and says so.
+leave_lock 600 own >/dev/null
+expect_both_refused "$(cannot_lock "No locks available")" VELBO_LOCKSHIM=nolocks LD_PRELOAD="$account_place/lockshim.so" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+[ ! -e "$account_home/Velbo/preferences.txt" ] || fail "a copy without a lock saved preferences"
+
+echo "startchecks: http hosts elsewhere and a second copy were refused; a killed copy's lock, leftover lock files and a start held up before locking were not; the preferences folder stayed private; a lock file the account can only read was locked, and one it cannot open or lock refused every start"
