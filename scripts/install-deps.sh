@@ -15,7 +15,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev llvm-14
   xvfb xauth fontconfig fonts-dejavu-core fonts-liberation2 libxcb1-dev imagemagick xdotool curl
-  unzip zip
+  unzip zip util-linux
 )
 
 missing=()

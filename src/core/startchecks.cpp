@@ -50,7 +50,7 @@ QString kindReason(mode_t mode) {
 /// on exec so that no program we start (a browser, the updater) holds our lock after we end.
 LockFile openLockFile(const QByteArray& path) {
     // Nonblocking, so that a pipe at that name cannot hold the start up.
-    constexpr int flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    constexpr int flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     LockFile file;
     file.fd = ::open(path.constData(), O_RDWR | O_CREAT | flags, lockFileMode);
     file.writable = file.fd >= 0;
@@ -150,8 +150,10 @@ std::optional<QString> PreferencesLock::refusal() const {
 
 PreferencesLock lockPreferencesFolder(int waitMs) {
     PreferencesLock result;
-    // Nothing can be saved without the folder, so there is nothing for two copies to overwrite.
-    if (makePrivateFolder(preferencesFolder()) == FolderPrivacy::Failed) {
+    // Nothing can be saved without the folder, so there is nothing for two copies to overwrite. One
+    // that is there but could not be narrowed still takes the preferences, and so the lock.
+    const QString folder = preferencesFolder();
+    if (makePrivateFolder(folder) == FolderPrivacy::Failed && !QFileInfo(folder).isDir()) {
         qCWarning(lcCore) << "no preferences folder to lock";
         return result;
     }

@@ -220,6 +220,9 @@ public:
         probe = place->filePath(QStringLiteral("lockprobe"));
         EXPECT_TRUE(QFile::copy(QStringLiteral(VELBO_LOCKPROBE), probe));
         EXPECT_EQ(::chmod(native(probe).constData(), 0755), 0);
+        shim = place->filePath(QStringLiteral("lockshim.so"));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(VELBO_LOCKSHIM), shim));
+        EXPECT_EQ(::chmod(native(shim).constData(), 0644), 0);
         config = place->filePath(QStringLiteral("config"));
         folder = config + QStringLiteral("/Velbo");
         lock = folder + QStringLiteral("/velbo.lock");
@@ -249,11 +252,23 @@ public:
         writeFile(path, mode, text);
     }
 
-    /// Starts a probe as the account and answers the line it says.
-    QString start(QProcess& running) const {
+    /// Starts a probe as the account, with the lock shim in the given mode when one is given, and
+    /// answers the line it says.
+    QString start(QProcess& running, const QString& shimMode = {}) const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
         environment.insert(QStringLiteral("HOME"), config);
+        // The system's reasons, as the expected sentences give them.
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        if (!shimMode.isEmpty()) {
+            environment.insert(QStringLiteral("VELBO_LOCKSHIM"), shimMode);
+            environment.insert(QStringLiteral("LD_PRELOAD"), shim);
+            // The shim carries no sanitizer of its own.
+            const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                               (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) +
+                                   QStringLiteral("verify_asan_link_order=0"));
+        }
         running.setProcessEnvironment(environment);
         if (asRoot())
             running.setChildProcessModifier([] {
@@ -292,7 +307,21 @@ private:
 
     std::unique_ptr<QTemporaryDir> place;
     QString probe;
+    QString shim;
 };
+
+// A folder whose mode cannot be narrowed, as on a file system without modes, still takes the
+// preferences, and so the lock.
+TEST(LockFolderTest, AFolderWhoseModeCannotBeNarrowedIsLockedAllTheSame) {
+    const LockLeftovers at;
+    ASSERT_EQ(::chmod(LockLeftovers::native(at.folder).constData(), 0755), 0);
+    QProcess first;
+    ASSERT_EQ(at.start(first, QStringLiteral("nochmod")).toStdString(), "held");
+    QProcess second;
+    EXPECT_EQ(at.start(second, QStringLiteral("nochmod")).toStdString(), "running") << "two copies would run";
+    LockLeftovers::end(second);
+    LockLeftovers::end(first);
+}
 
 /// What a start left at the lock's name, and what a start makes of it.
 struct Leftover {

@@ -219,6 +219,8 @@ done
 # is another account, so that a lock file can be one it cannot open.
 start_as_account() {
   local name="$1"; shift
+  # The system's reasons in the words the expected sentences give.
+  set -- LC_ALL=C.UTF-8 "$@"
   if [ "$(id -u)" -eq 0 ]; then
     env "$@" HOME="$account_home" XDG_CONFIG_HOME="$account_home" VELBO_CA_FILE="$account_place/cert.pem" \
       QT_QPA_PLATFORM=xcb setpriv --reuid=65534 --regid=65534 --clear-groups \
@@ -230,7 +232,7 @@ start_as_account() {
   copies+=("$started")
 }
 # Leaves a lock file of the given mode in the account's fresh preferences folder, root's when
-# $2 is "root"; prints its inode.
+# $2 is "root".
 leave_lock() {
   rm -rf "$account_home"
   mkdir -m 700 "$account_home" "$account_home/Velbo"
@@ -240,7 +242,6 @@ leave_lock() {
     chown -R 65534:65534 "$account_home"
     [ "$2" != root ] || chown 0:0 "$account_home/Velbo/velbo.lock"
   fi
-  stat -c %i "$account_home/Velbo/velbo.lock"
 }
 # Two copies started together are both refused with the sentence, and neither shows its window.
 expect_both_refused() { # the sentence, then the variables set for both starts
@@ -260,10 +261,10 @@ expect_both_refused() { # the sentence, then the variables set for both starts
   copies=()
 }
 account_place=$(mktemp -d /tmp/velbo-start-XXXXXX)
-chmod 711 "$account_place"
 trap 'kill -KILL "${held:-}" "${copies[@]}" 2>/dev/null || true
       kill "${xvfb:-}" "${first:-}" "${refused:-}" "${svc:-}" 2>/dev/null || true
       rm -rf "$work" "$account_place"' EXIT
+chmod 711 "$account_place"
 install -m 755 "$velbo" "$account_place/velbo"
 install -m 644 "$work/service/cert.pem" "$account_place/cert.pem"
 install -m 644 "$lockshim" "$account_place/lockshim.so"
@@ -277,14 +278,16 @@ if [ "$(id -u)" -eq 0 ]; then unopenable=(600 root); readable=(644 root); else
   echo "startchecks: not root, so the lock files are the account's own (0000 and 0444), not root's"
   unopenable=(000 own); readable=(444 own)
 fi
-inode=$(leave_lock "${unopenable[@]}")
+leave_lock "${unopenable[@]}"
+inode=$(stat -c %i "$lock")
 expect_both_refused "$(cannot_lock "Permission denied")"
 [ "$(stat -c %i "$lock")" = "$inode" ] || fail "the lock file that could not be opened was replaced"
 [ ! -e "$account_home/Velbo/preferences.txt" ] || fail "a refused copy saved preferences"
 
 # One the account can only read, with an earlier version's text: locked all the same, so one copy
 # runs and the next is refused; nothing is written into it.
-inode=$(leave_lock "${readable[@]}")
+leave_lock "${readable[@]}"
+inode=$(stat -c %i "$lock")
 text_before=$(sha256sum <"$lock")
 start_as_account reader
 first=$started
@@ -304,7 +307,7 @@ copies=()
 [ "$(sha256sum <"$lock")" = "$text_before" ] || fail "the lock file it could only read was written"
 
 # A file system that takes no locks: every start refuses and says so.
-leave_lock 600 own >/dev/null
+leave_lock 600 own
 expect_both_refused "$(cannot_lock "No locks available")" VELBO_LOCKSHIM=nolocks LD_PRELOAD="$account_place/lockshim.so" \
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 [ ! -e "$account_home/Velbo/preferences.txt" ] || fail "a copy without a lock saved preferences"

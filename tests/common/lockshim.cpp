@@ -1,8 +1,9 @@
-// Preloaded into a start of the program, it changes what flock() does on a file named velbo.lock.
-// With VELBO_LOCKSHIM=stop, the process stops itself (SIGSTOP) at its first flock() of the file,
-// after opening it and before locking it, so that a test can hold that start up at exactly that
-// moment and let it go on with SIGCONT. With VELBO_LOCKSHIM=nolocks, every flock() of the file fails
-// with ENOLCK, as on a file system that takes no locks.
+// Preloaded into a start of the program, it changes what flock() does on a file named velbo.lock,
+// or what chmod() does. With VELBO_LOCKSHIM=stop, the process stops itself (SIGSTOP) at its first
+// flock() of the file, after opening it and before locking it, so that a test can hold that start up
+// at exactly that moment and let it go on with SIGCONT. With VELBO_LOCKSHIM=nolocks, every flock()
+// of the file fails with ENOLCK, as on a file system that takes no locks. With
+// VELBO_LOCKSHIM=nochmod, every chmod() fails with EPERM, as on a file system without modes.
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -13,6 +14,7 @@
 
 #include <dlfcn.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -47,4 +49,14 @@ extern "C" int flock(int fd, int operation) {
             ::raise(SIGSTOP);
     }
     return next(fd, operation);
+}
+
+extern "C" int chmod(const char* path, mode_t mode) {
+    using Chmod = int (*)(const char*, mode_t);
+    static const auto next = reinterpret_cast<Chmod>(::dlsym(RTLD_NEXT, "chmod"));
+    if (modeIs("nochmod")) {
+        errno = EPERM;
+        return -1;
+    }
+    return next(path, mode);
 }
