@@ -32,7 +32,7 @@ constexpr mode_t lockFileMode = 0600;
 
 /// The lock file as opened, or why nothing at its name can carry a lock.
 struct LockFile {
-    int fd = -1;
+    StartChecks::Descriptor descriptor;
     bool writable = false;
     QString whyNot;
 };
@@ -51,32 +51,31 @@ QString kindReason(mode_t mode) {
 LockFile openLockFile(const QByteArray& path) {
     // Nonblocking, so that a pipe at that name cannot hold the start up.
     constexpr int flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | flags, lockFileMode);
     LockFile file;
-    file.fd = ::open(path.constData(), O_RDWR | O_CREAT | flags, lockFileMode);
-    file.writable = file.fd >= 0;
+    file.writable = fd >= 0;
     int error = errno;
     // flock() needs no write access: a file this account may only read carries the lock as well.
-    if (file.fd < 0 && error != ELOOP) {
-        file.fd = ::open(path.constData(), O_RDONLY | flags);
+    if (fd < 0 && error != ELOOP) {
+        fd = ::open(path.constData(), O_RDONLY | flags);
         // A file that is not there could not be made: that is the reason to give.
-        if (file.fd < 0 && errno != ENOENT)
+        if (fd < 0 && errno != ENOENT)
             error = errno;
     }
-    if (file.fd < 0) {
+    file.descriptor = StartChecks::Descriptor(fd);
+    if (!file.descriptor.valid()) {
         // With O_NOFOLLOW, ELOOP means the name itself is a link; its own text would mislead.
         file.whyNot =
             error == ELOOP ? QStringLiteral("Is a symbolic link") : QString::fromLocal8Bit(::strerror(error));
         return file;
     }
     struct stat info {};
-    if (::fstat(file.fd, &info) != 0)
+    if (::fstat(file.descriptor.get(), &info) != 0)
         file.whyNot = QString::fromLocal8Bit(::strerror(errno));
     else if (!S_ISREG(info.st_mode))
         file.whyNot = kindReason(info.st_mode);
-    if (!file.whyNot.isEmpty()) {
-        ::close(file.fd);
-        file.fd = -1;
-    }
+    if (!file.whyNot.isEmpty())
+        file.descriptor = {};
     return file;
 }
 
@@ -114,24 +113,16 @@ std::optional<QString> hostRefusal() {
         .arg(variable);
 }
 
-PreferencesLock::PreferencesLock(PreferencesLock&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_otherCopyRunning(other.m_otherCopyRunning),
-      m_cannotLock(std::move(other.m_cannotLock)) {}
-
-PreferencesLock& PreferencesLock::operator=(PreferencesLock&& other) noexcept {
+Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
     if (this != &other) {
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = std::exchange(other.m_fd, -1);
-        m_otherCopyRunning = other.m_otherCopyRunning;
-        m_cannotLock = std::move(other.m_cannotLock);
     }
     return *this;
 }
 
-// Closing the only descriptor of the lock file lets go of the lock; the file stays, so no other
-// start ever has to decide whether a file it finds is a leftover.
-PreferencesLock::~PreferencesLock() {
+Descriptor::~Descriptor() {
     if (m_fd >= 0)
         ::close(m_fd);
 }
@@ -158,17 +149,17 @@ PreferencesLock lockPreferencesFolder(int waitMs) {
         return result;
     }
     const QString path = lockFilePath();
-    const LockFile file = openLockFile(QFile::encodeName(path));
-    if (file.fd < 0) {
+    LockFile file = openLockFile(QFile::encodeName(path));
+    if (!file.descriptor.valid()) {
         result.m_cannotLock = cannotLock(path, file.whyNot);
         return result;
     }
     const QDeadlineTimer deadline(waitMs);
     for (;;) {
-        if (::flock(file.fd, LOCK_EX | LOCK_NB) == 0) {
-            result.m_fd = file.fd;
+        if (::flock(file.descriptor.get(), LOCK_EX | LOCK_NB) == 0) {
             if (file.writable)
-                writeHolder(file.fd);
+                writeHolder(file.descriptor.get());
+            result.m_file = std::move(file.descriptor);
             return result;
         }
         if (errno != EWOULDBLOCK) {
@@ -181,7 +172,6 @@ PreferencesLock lockPreferencesFolder(int waitMs) {
         }
         QThread::msleep(ulong(std::min<qint64>(lockRetryInterval.count(), deadline.remainingTime())));
     }
-    ::close(file.fd);
     return result;
 }
 

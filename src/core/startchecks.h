@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include <QString>
 
@@ -18,20 +19,31 @@ inline constexpr const char* cannotLockMessage =
 /// computer; nothing when every host may be used.
 std::optional<QString> hostRefusal();
 
+/// An open file descriptor, closed when this goes; a move hands it over.
+class Descriptor final {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept;
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor();
+
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
 /// The preferences folder's lock: an advisory lock that the kernel holds for this process on the
 /// lock file, for as long as this object lives, and lets go when the process ends however it ends.
 /// The file itself stays where it is.
 class PreferencesLock final {
 public:
-    PreferencesLock() = default;
-    PreferencesLock(PreferencesLock&& other) noexcept;
-    PreferencesLock& operator=(PreferencesLock&& other) noexcept;
-    PreferencesLock(const PreferencesLock&) = delete;
-    PreferencesLock& operator=(const PreferencesLock&) = delete;
-    ~PreferencesLock();
-
     /// This copy holds the lock.
-    bool held() const { return m_fd >= 0; }
+    bool held() const { return m_file.valid(); }
     /// Another copy of the program holds the lock.
     bool otherCopyRunning() const { return m_otherCopyRunning; }
     /// Why this start must not run: another copy holds the lock, or no lock can be held on the
@@ -41,7 +53,9 @@ public:
 private:
     friend PreferencesLock lockPreferencesFolder(int waitMs);
 
-    int m_fd = -1;
+    /// Closing the only descriptor of the lock file lets go of the lock; the file stays, so no other
+    /// start ever has to decide whether a file it finds is a leftover.
+    Descriptor m_file;
     bool m_otherCopyRunning = false;
     /// Why no lock can be held, in the words of cannotLockMessage; empty when one can.
     QString m_cannotLock;

@@ -217,12 +217,8 @@ public:
             place = std::make_unique<QTemporaryDir>();
         EXPECT_TRUE(place->isValid());
         EXPECT_EQ(::chmod(native(place->path()).constData(), 0711), 0);
-        probe = place->filePath(QStringLiteral("lockprobe"));
-        EXPECT_TRUE(QFile::copy(QStringLiteral(VELBO_LOCKPROBE), probe));
-        EXPECT_EQ(::chmod(native(probe).constData(), 0755), 0);
-        shim = place->filePath(QStringLiteral("lockshim.so"));
-        EXPECT_TRUE(QFile::copy(QStringLiteral(VELBO_LOCKSHIM), shim));
-        EXPECT_EQ(::chmod(native(shim).constData(), 0644), 0);
+        probe = copyIn(QStringLiteral(VELBO_LOCKPROBE), QStringLiteral("lockprobe"), 0755);
+        shim = copyIn(QStringLiteral(VELBO_LOCKSHIM), QStringLiteral("lockshim.so"), 0644);
         config = place->filePath(QStringLiteral("config"));
         folder = config + QStringLiteral("/Velbo");
         lock = folder + QStringLiteral("/velbo.lock");
@@ -289,6 +285,15 @@ public:
         running.closeWriteChannel();
         running.waitForFinished(testsupport::hangMs);
     }
+    /// Two starts, one beside the other: the first holds the lock, and the second finds it held.
+    void expectOneCopyRuns(const QString& shimMode = {}) const {
+        QProcess first;
+        ASSERT_EQ(start(first, shimMode).toStdString(), "held");
+        QProcess second;
+        EXPECT_EQ(start(second, shimMode).toStdString(), "running") << "two copies would run";
+        end(second);
+        end(first);
+    }
 
     QString config;
     QString folder;
@@ -296,6 +301,14 @@ public:
 
 private:
     static constexpr uid_t lockAccount = 65534; // nobody
+
+    /// A copy of the build's file in the place, where the account can reach it.
+    QString copyIn(const QString& source, const QString& name, mode_t mode) const {
+        const QString copy = place->filePath(name);
+        EXPECT_TRUE(QFile::copy(source, copy));
+        EXPECT_EQ(::chmod(native(copy).constData(), mode), 0);
+        return copy;
+    }
 
     static void writeFile(const QString& path, mode_t mode, const QByteArray& text) {
         QFile file(path);
@@ -315,12 +328,7 @@ private:
 TEST(LockFolderTest, AFolderWhoseModeCannotBeNarrowedIsLockedAllTheSame) {
     const LockLeftovers at;
     ASSERT_EQ(::chmod(LockLeftovers::native(at.folder).constData(), 0755), 0);
-    QProcess first;
-    ASSERT_EQ(at.start(first, QStringLiteral("nochmod")).toStdString(), "held");
-    QProcess second;
-    EXPECT_EQ(at.start(second, QStringLiteral("nochmod")).toStdString(), "running") << "two copies would run";
-    LockLeftovers::end(second);
-    LockLeftovers::end(first);
+    at.expectOneCopyRuns(QStringLiteral("nochmod"));
 }
 
 /// What a start left at the lock's name, and what a start makes of it.
@@ -436,19 +444,16 @@ TEST_P(LockLeftoverTest, IsLockedWhenItCanBeReadAndRefusesTheStartOtherwiseLeavi
     const struct stat keptBefore = statOf(kept);
     const QByteArray textBefore = textOf(kept);
 
-    QProcess first;
-    const std::string said = at.start(first).toStdString();
     if (*leftover.reason) {
-        EXPECT_EQ(said, "refused " + QString::fromLatin1(StartChecks::cannotLockMessage)
-                                         .arg(at.lock, QLatin1String(leftover.reason))
-                                         .toStdString());
+        QProcess start;
+        EXPECT_EQ(at.start(start).toStdString(),
+                  "refused " + QString::fromLatin1(StartChecks::cannotLockMessage)
+                                   .arg(at.lock, QLatin1String(leftover.reason))
+                                   .toStdString());
+        LockLeftovers::end(start);
     } else {
-        EXPECT_EQ(said, "held");
-        QProcess second;
-        EXPECT_EQ(at.start(second).toStdString(), "running") << "two copies would run";
-        LockLeftovers::end(second);
+        at.expectOneCopyRuns();
     }
-    LockLeftovers::end(first);
 
     const struct stat lockAfter = statOf(at.lock);
     EXPECT_EQ(lockAfter.st_ino, lockBefore.st_ino) << "the name was replaced";
